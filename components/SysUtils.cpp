@@ -1,0 +1,65 @@
+#include "components/SysUtils.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::string InOutErrorText(int Code) {
+  switch (Code) {
+  case 2:
+    return "File not found";
+  case 3:
+    return "Invalid filename";
+  case 4:
+    return "Too many open files";
+  case 5:
+    return "File access denied";
+  default:
+    return Format("I/O error %d", Code);
+  }
+}
+
+} // namespace
+
+EInOutError::EInOutError(int Code) : Exception(InOutErrorText(Code)), ErrorCode(Code) {}
+
+std::string Format(const char* Pattern, ...) {
+  va_list Args;
+  va_start(Args, Pattern);
+  va_list Copy;
+  va_copy(Copy, Args);
+  const int Length = std::vsnprintf(nullptr, 0, Pattern, Copy);
+  va_end(Copy);
+  std::vector<char> Buffer(static_cast<std::size_t>(Length > 0 ? Length : 0) + 1);
+  std::vsnprintf(Buffer.data(), Buffer.size(), Pattern, Args);
+  va_end(Args);
+  return std::string(Buffer.data(), Buffer.size() - 1);
+}
+
+std::int32_t StrToIntDef(const std::string& Text, std::int32_t Default) {
+  std::size_t At = 0;
+  bool Negative = false;
+  if (At < Text.size() && (Text[At] == '-' || Text[At] == '+')) {
+    Negative = Text[At] == '-';
+    ++At;
+  }
+  if (At == Text.size())
+    return Default;
+  std::int64_t Value = 0;
+  for (; At < Text.size(); ++At) {
+    const char C = Text[At];
+    if (C < '0' || C > '9')
+      return Default;
+    Value = Value * 10 + (C - '0');
+    if (Value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+      return Default;
+  }
+  if (Negative)
+    Value = -Value;
+  if (Value > std::numeric_limits<std::int32_t>::max())
+    return Default;
+  return static_cast<std::int32_t>(Value);
+}

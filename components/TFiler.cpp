@@ -1,0 +1,23 @@
+#include "components/TFiler.h"
+
+void TPropertyWriter::DefineBinaryProperty(const std::string& Name, const TStreamProc&,
+                                           const TStreamProc& WriteData, bool HasData) {
+  if (!HasData)
+    return;
+  TMemoryStream Value;
+  WriteData(Value);
+  const auto* Bytes = static_cast<const unsigned char*>(Value.Memory());
+  Stored.emplace_back(Name, std::vector<unsigned char>(Bytes, Bytes + Value.Size()));
+}
+
+void TPropertyReader::DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                                           const TStreamProc&, bool) {
+  for (const auto& [StoredName, Bytes] : FValues) {
+    if (StoredName != Name)
+      continue;
+    TMemoryStream Value;
+    Value.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+    Value.SetPosition(0);
+    ReadData(Value);
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "components/TMemoryStream.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using TStreamProc = std::function<void(TStream& Stream)>;
+
+// The form loader's and saver's view of a class's extra stored properties.
+class TFiler {
+public:
+  virtual ~TFiler() = default;
+  virtual void DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                                    const TStreamProc& WriteData, bool HasData) = 0;
+};
+
+// A component's extra binary properties as stored: name and value, in order.
+using TStoredProperties = std::vector<std::pair<std::string, std::vector<unsigned char>>>;
+
+// Saves the properties whose has-data flag is set.
+class TPropertyWriter : public TFiler {
+public:
+  void DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                            const TStreamProc& WriteData, bool HasData) override;
+  TStoredProperties Stored;
+};
+
+// Hands each stored value to its reader in a stream holding exactly that value.
+class TPropertyReader : public TFiler {
+public:
+  explicit TPropertyReader(TStoredProperties Values) : FValues(std::move(Values)) {}
+  void DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                            const TStreamProc& WriteData, bool HasData) override;
+
+private:
+  TStoredProperties FValues;
+};

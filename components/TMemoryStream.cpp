@@ -1,0 +1,53 @@
+#include "components/TMemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
+  const std::int64_t Available = std::max<std::int64_t>(0, Size() - FPosition);
+  const std::int64_t Done = std::clamp<std::int64_t>(Count, 0, Available);
+  if (Done > 0)
+    std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(Done));
+  FPosition += Done;
+  return Done;
+}
+
+std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0)
+    return 0;
+  if (FPosition + Count > Size())
+    FData.resize(static_cast<std::size_t>(FPosition + Count));
+  std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+  FPosition += Count;
+  return Count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  std::int64_t Base = 0;
+  if (Origin == TSeekOrigin::soCurrent)
+    Base = FPosition;
+  else if (Origin == TSeekOrigin::soEnd)
+    Base = Size();
+  FPosition = std::max<std::int64_t>(0, Base + Offset);
+  return FPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t NewSize) {
+  FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, NewSize)));
+  FPosition = std::min(FPosition, Size());
+}
+
+void TMemoryStream::Clear() {
+  FData.clear();
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& Source) {
+  Source.SetPosition(0);
+  const std::int64_t Count = Source.Size();
+  SetSize(Count);
+  FPosition = 0;
+  if (Count > 0)
+    Source.ReadBuffer(FData.data(), Count);
+  FPosition = 0;
+}

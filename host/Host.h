@@ -1,0 +1,96 @@
+#pragma once
+
+// Every operating-system service the installer uses. The free Host*
+// functions forward to the host in use, so tests can put a fault-injecting
+// host in its place.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TStream;
+
+enum class THKey { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER };
+
+// An open or closed byte file; the host decides what Handle means.
+class HostByteFile {
+public:
+  HostByteFile() = default;
+  HostByteFile(const HostByteFile&) = delete;
+  HostByteFile& operator=(const HostByteFile&) = delete;
+  ~HostByteFile(); // closes a file still open, so no handler leaks one
+  bool IsOpen() const { return Handle != -1; }
+  std::intptr_t Handle = -1;
+};
+
+// Method names keep clear of the Win32 A/W macros (DeleteFile, MoveFile, CreateFile).
+class THost {
+public:
+  virtual ~THost() = default;
+
+  virtual bool FileExists(const std::string& Path) = 0;
+  virtual bool FolderExists(const std::string& Path) = 0;
+  virtual bool CreateFolder(const std::string& Path) = 0;
+  virtual bool RemoveFile(const std::string& Path) = 0;
+  virtual bool RenameFile(const std::string& From, const std::string& To) = 0;
+  virtual std::string ExeFolder() = 0;
+  virtual void RefreshUi() = 0;
+
+  // Size of the first directory entry matching Name (expanded against the
+  // current folder), any kind of entry, a folder giving 0; -1 when none.
+  virtual std::int64_t FindFirstSize(const std::string& Name) = 0;
+  virtual std::string CurrentFolder() = 0;
+  virtual bool SetCurrentFolder(const std::string& Path) = 0;
+
+  virtual bool RegistryOpen(THKey Hive, const std::string& Key) = 0;
+  virtual std::vector<std::string> RegistryValueNames() = 0;
+  virtual std::string RegistryReadString(const std::string& Name) = 0;
+  virtual void RegistryClose() = 0;
+
+  virtual void WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) = 0;
+
+  virtual void OpenExisting(HostByteFile& File, const std::string& Path) = 0;
+  virtual void CreateOrTruncate(HostByteFile& File, const std::string& Path) = 0;
+  virtual std::int64_t FileLength(HostByteFile& File) = 0;
+  virtual void Seek(HostByteFile& File, std::int64_t Position) = 0;
+  virtual std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) = 0;
+  virtual void CloseFile(HostByteFile& File) = 0;
+};
+
+// The platform's own host, made on first use.
+THost& HostPlatform();
+THost& HostInUse();
+// Puts Replacement in use (nullptr: the platform's own) and gives back the previous one.
+THost* HostReplace(THost* Replacement);
+
+// The front end's pump behind HostRefreshUi; none by default.
+void HostSetUiPump(std::function<void()> Pump);
+void HostRunUiPump();
+
+bool HostFileExists(const std::string& Path);
+bool HostFolderExists(const std::string& Path);
+bool HostCreateFolder(const std::string& Path);
+bool HostDeleteFile(const std::string& Path);
+bool HostMoveFile(const std::string& From, const std::string& To);
+std::string HostExeFolder();
+void HostRefreshUi();
+std::int64_t HostFindFirstSize(const std::string& Name);
+std::string HostCurrentFolder();
+bool HostSetCurrentFolder(const std::string& Path);
+
+bool HostRegistryOpen(THKey Hive, const std::string& Key);
+std::vector<std::string> HostRegistryValueNames();
+std::string HostRegistryReadString(const std::string& Name);
+void HostRegistryClose();
+
+void HostWriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count);
+
+void HostOpenExisting(HostByteFile& File, const std::string& Path);
+void HostCreateFile(HostByteFile& File, const std::string& Path);
+std::int64_t HostFileLength(HostByteFile& File);
+void HostSeek(HostByteFile& File, std::int64_t Position);
+std::int64_t HostReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count);
+std::int64_t HostWriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count);
+void HostCloseFile(HostByteFile& File);

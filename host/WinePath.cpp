@@ -1,0 +1,240 @@
+#include "host/WinePath.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+char32_t FoldLetter(char32_t C) {
+  if (C < 0x80)
+    return (C >= 'A' && C <= 'Z') ? C + 0x20 : C;
+  if (C >= 0xC0 && C <= 0xDE && C != 0xD7)
+    return C + 0x20;
+  if (C >= 0x100 && C <= 0x17F) {
+    // Dotted and dotless i fold differently by language; leave them be.
+    if (C == 0x130 || C == 0x131)
+      return C;
+    if (C == 0x178)
+      return 0xFF;
+    if (C <= 0x137 || (C >= 0x14A && C <= 0x177))
+      return C | 1;
+    if ((C >= 0x139 && C <= 0x148) || (C >= 0x179 && C <= 0x17E))
+      return (C & 1) ? C + 1 : C;
+    return C;
+  }
+  if (C >= 0x391 && C <= 0x3AB && C != 0x3A2)
+    return C + 0x20;
+  if (C >= 0x410 && C <= 0x42F)
+    return C + 0x20;
+  if (C >= 0x400 && C <= 0x40F)
+    return C + 0x50;
+  return C;
+}
+
+bool IsSeparator(char C) { return C == '\\' || C == '/'; }
+
+bool IsAsciiLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
+
+std::vector<std::string> SplitNative(const std::string& Path) {
+  std::vector<std::string> Parts;
+  std::size_t Start = 0;
+  while (Start < Path.size()) {
+    std::size_t End = Path.find('/', Start);
+    if (End == std::string::npos)
+      End = Path.size();
+    if (End > Start)
+      Parts.push_back(Path.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return Parts;
+}
+
+std::string JoinNative(const std::vector<std::string>& Parts) {
+  if (Parts.empty())
+    return "/";
+  std::string Path;
+  for (const std::string& Part : Parts)
+    Path += "/" + Part;
+  return Path;
+}
+
+std::optional<std::string> RealFolder(const std::string& Path) {
+  std::unique_ptr<char, decltype(&std::free)> Real(realpath(Path.c_str(), nullptr), &std::free);
+  struct stat Info;
+  if (!Real || stat(Real.get(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    return std::nullopt;
+  return std::string(Real.get());
+}
+
+std::optional<std::string> WorkingFolder() {
+  std::vector<char> Buffer(256);
+  while (getcwd(Buffer.data(), Buffer.size()) == nullptr) {
+    if (errno != ERANGE || Buffer.size() > (1u << 20))
+      return std::nullopt;
+    Buffer.resize(Buffer.size() * 2);
+  }
+  return std::string(Buffer.data());
+}
+
+// The entry of Folder that Name stands for: Name itself when it exists,
+// else the first entry in byte order equal to it ignoring case.
+std::optional<std::string> FindEntry(const std::string& Folder, const std::string& Name) {
+  const std::string Exact = (Folder == "/" ? Folder : Folder + "/") + Name;
+  struct stat Info;
+  if (lstat(Exact.c_str(), &Info) == 0)
+    return Name;
+  if (errno != ENOENT)
+    return std::nullopt;
+  std::unique_ptr<DIR, decltype(&closedir)> Dir(opendir(Folder.c_str()), &closedir);
+  if (!Dir)
+    return std::nullopt;
+  std::optional<std::string> Best;
+  while (const dirent* Entry = readdir(Dir.get())) {
+    const char* Found = Entry->d_name;
+    if (std::strcmp(Found, ".") == 0 || std::strcmp(Found, "..") == 0)
+      continue;
+    if (WineSameName(Found, Name) && (!Best || *Best > Found))
+      Best = Found;
+  }
+  return Best;
+}
+
+} // namespace
+
+char32_t Utf8Next(std::string_view Text, std::size_t& At) {
+  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
+  const unsigned char Lead = Byte(At);
+  if (Lead < 0x80) {
+    ++At;
+    return Lead;
+  }
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  char32_t Least = 0;
+  if ((Lead & 0xE0) == 0xC0) {
+    Length = 2, Code = Lead & 0x1F, Least = 0x80;
+  } else if ((Lead & 0xF0) == 0xE0) {
+    Length = 3, Code = Lead & 0x0F, Least = 0x800;
+  } else if ((Lead & 0xF8) == 0xF0) {
+    Length = 4, Code = Lead & 0x07, Least = 0x10000;
+  }
+  if (Length == 0 || At + Length > Text.size()) {
+    ++At;
+    return NotUtf8 + Lead;
+  }
+  for (std::size_t I = 1; I < Length; ++I) {
+    if ((Byte(At + I) & 0xC0) != 0x80) {
+      ++At;
+      return NotUtf8 + Lead;
+    }
+    Code = (Code << 6) | (Byte(At + I) & 0x3F);
+  }
+  if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
+    ++At;
+    return NotUtf8 + Lead;
+  }
+  At += Length;
+  return Code;
+}
+
+bool WineSameName(std::string_view A, std::string_view B) {
+  std::size_t I = 0;
+  std::size_t J = 0;
+  while (I < A.size() && J < B.size()) {
+    if (FoldLetter(Utf8Next(A, I)) != FoldLetter(Utf8Next(B, J)))
+      return false;
+  }
+  return I == A.size() && J == B.size();
+}
+
+std::string WinePrefix() {
+  if (const char* Prefix = std::getenv("WINEPREFIX"); Prefix && *Prefix) {
+    std::string Path = Prefix;
+    while (Path.size() > 1 && Path.back() == '/')
+      Path.pop_back();
+    return Path;
+  }
+  std::string Home;
+  if (const char* Env = std::getenv("HOME"); Env && *Env)
+    Home = Env;
+  else if (const passwd* User = getpwuid(getuid()); User && User->pw_dir)
+    Home = User->pw_dir;
+  while (!Home.empty() && Home.back() == '/')
+    Home.pop_back();
+  return Home + "/.wine";
+}
+
+std::optional<std::string> WineNativePath(const std::string& Path, const std::string& Prefix) {
+  if (Path.empty() || Path.find('\0') != std::string::npos)
+    return std::nullopt;
+  std::string_view Rest = Path;
+
+  // \\?\C:\... and \\.\C:\... name the same as C:\...
+  bool Device = false;
+  if (Rest.size() >= 4 && Rest[0] == '\\' && Rest[1] == '\\' && (Rest[2] == '?' || Rest[2] == '.') &&
+      IsSeparator(Rest[3])) {
+    Rest.remove_prefix(4);
+    Device = true;
+  }
+
+  std::vector<std::string> Parts;
+  std::size_t Floor = 0; // ".." stops at a drive's root
+  if (Rest.size() >= 2 && IsAsciiLetter(Rest[0]) && Rest[1] == ':') {
+    const char Letter = static_cast<char>(Rest[0] | 0x20);
+    const auto Root = RealFolder(Prefix + "/dosdevices/" + Letter + ":");
+    if (!Root)
+      return std::nullopt;
+    Parts = SplitNative(*Root);
+    Floor = Parts.size();
+    Rest.remove_prefix(2);
+  } else if (Device || (Rest.size() >= 2 && Rest[0] == '\\' && IsSeparator(Rest[1]))) {
+    return std::nullopt; // network share: not reachable through a prefix
+  } else if (!IsSeparator(Rest[0])) {
+    const auto Here = WorkingFolder();
+    if (!Here)
+      return std::nullopt;
+    Parts = SplitNative(*Here);
+  }
+  const bool Trailing = !Rest.empty() && IsSeparator(Rest.back());
+
+  // Once a component is missing, those after it cannot exist either.
+  std::vector<bool> Missing(Parts.size(), false);
+  std::size_t Start = 0;
+  while (Start <= Rest.size()) {
+    std::size_t End = Start;
+    while (End < Rest.size() && !IsSeparator(Rest[End]))
+      ++End;
+    const std::string Name(Rest.substr(Start, End - Start));
+    Start = End + 1;
+    if (Name.empty() || Name == ".")
+      continue;
+    if (Name == "..") {
+      if (Parts.size() > Floor) {
+        Parts.pop_back();
+        Missing.pop_back();
+      }
+      continue;
+    }
+    std::optional<std::string> Found;
+    if (Missing.empty() || !Missing.back())
+      Found = FindEntry(JoinNative(Parts), Name);
+    Parts.push_back(Found ? *Found : Name);
+    Missing.push_back(!Found);
+  }
+
+  std::string Native = JoinNative(Parts);
+  if (Trailing && Native != "/")
+    Native += "/";
+  return Native;
+}
+
+std::optional<std::string> WineNativePath(const std::string& Path) {
+  return WineNativePath(Path, WinePrefix());
+}

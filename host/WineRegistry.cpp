@@ -1,0 +1,481 @@
+#include "host/WineRegistry.h"
+
+#include "host/WinePath.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// What one key may cost at most; past that, lines and values are dropped or
+// marked malformed rather than kept.
+constexpr std::size_t MaxLine = 4u << 20;
+constexpr std::size_t MaxValueBytes = 16u << 20;
+constexpr std::size_t MaxKeyBytes = 64u << 20;
+constexpr std::size_t MaxValues = 100000;
+
+constexpr char16_t Replacement = 0xFFFD;
+
+// Lines of a stream of any size, each kept to MaxLine bytes.
+class TLineReader {
+public:
+  explicit TLineReader(std::istream& In) : FSource(In ? In.rdbuf() : nullptr), FChunk(64 * 1024) {}
+
+  // The next line without its end; false past the last. Cut tells that the
+  // line was longer than MaxLine and only its start is in Line.
+  bool Next(std::string& Line, bool& Cut) {
+    Line.clear();
+    Cut = false;
+    bool Any = false;
+    for (;;) {
+      if (FAt == FEnd && !Fill())
+        break;
+      const char* Start = FChunk.data() + FAt;
+      const std::size_t Available = FEnd - FAt;
+      const void* Newline = std::memchr(Start, '\n', Available);
+      const std::size_t Take =
+          Newline ? static_cast<std::size_t>(static_cast<const char*>(Newline) - Start) : Available;
+      Any = true;
+      const std::size_t Room = MaxLine - Line.size();
+      Line.append(Start, Take < Room ? Take : Room);
+      Cut = Cut || Take > Room;
+      FAt += Take;
+      if (Newline) {
+        ++FAt;
+        break;
+      }
+    }
+    if (!Line.empty() && Line.back() == '\r')
+      Line.pop_back();
+    return Any;
+  }
+
+private:
+  bool Fill() {
+    if (!FSource)
+      return false;
+    const std::streamsize Got = FSource->sgetn(FChunk.data(), static_cast<std::streamsize>(FChunk.size()));
+    FAt = 0;
+    FEnd = Got > 0 ? static_cast<std::size_t>(Got) : 0;
+    if (FEnd == 0)
+      FSource = nullptr;
+    return FEnd > 0;
+  }
+
+  std::streambuf* FSource;
+  std::vector<char> FChunk;
+  std::size_t FAt = 0;
+  std::size_t FEnd = 0;
+};
+
+int HexDigit(char C) {
+  if (C >= '0' && C <= '9')
+    return C - '0';
+  if (C >= 'a' && C <= 'f')
+    return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F')
+    return C - 'A' + 10;
+  return -1;
+}
+
+void AppendCodePoint(std::u16string& Out, char32_t Code) {
+  if (Code >= NotUtf8)
+    Out.push_back(Replacement);
+  else if (Code >= 0x10000) {
+    Code -= 0x10000;
+    Out.push_back(static_cast<char16_t>(0xD800 + (Code >> 10)));
+    Out.push_back(static_cast<char16_t>(0xDC00 + (Code & 0x3FF)));
+  } else
+    Out.push_back(static_cast<char16_t>(Code));
+}
+
+void AppendUtf8(std::string& Out, char32_t Code) {
+  if (Code < 0x80) {
+    Out.push_back(static_cast<char>(Code));
+  } else if (Code < 0x800) {
+    Out.push_back(static_cast<char>(0xC0 | (Code >> 6)));
+    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+  } else if (Code < 0x10000) {
+    Out.push_back(static_cast<char>(0xE0 | (Code >> 12)));
+    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+  } else {
+    Out.push_back(static_cast<char>(0xF0 | (Code >> 18)));
+    Out.push_back(static_cast<char>(0x80 | ((Code >> 12) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+  }
+}
+
+std::string UnitsToUtf8(const std::u16string& Units) {
+  std::string Bytes;
+  for (char16_t Unit : Units) {
+    Bytes.push_back(static_cast<char>(Unit & 0xFF));
+    Bytes.push_back(static_cast<char>(Unit >> 8));
+  }
+  return Utf16LeToUtf8(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size());
+}
+
+// A string in Wine's escaped form, from At (just past the opening quote) to
+// End, which At is left past. False when End never comes.
+bool ParseString(std::string_view Line, std::size_t& At, char End, std::u16string& Out) {
+  while (At < Line.size()) {
+    const char C = Line[At];
+    if (C == End) {
+      ++At;
+      return true;
+    }
+    if (C == '\\') {
+      if (++At == Line.size())
+        return false;
+      const char Escape = Line[At++];
+      switch (Escape) {
+      case 'a': Out.push_back(u'\a'); continue;
+      case 'b': Out.push_back(u'\b'); continue;
+      case 'e': Out.push_back(0x1B); continue;
+      case 'f': Out.push_back(u'\f'); continue;
+      case 'n': Out.push_back(u'\n'); continue;
+      case 'r': Out.push_back(u'\r'); continue;
+      case 't': Out.push_back(u'\t'); continue;
+      case 'v': Out.push_back(u'\v'); continue;
+      case 'x': {
+        unsigned Value = 0;
+        int Digits = 0;
+        for (; Digits < 4 && At < Line.size() && HexDigit(Line[At]) >= 0; ++Digits)
+          Value = Value * 16 + static_cast<unsigned>(HexDigit(Line[At++]));
+        Out.push_back(Digits ? static_cast<char16_t>(Value) : u'x');
+        continue;
+      }
+      default:
+        if (Escape >= '0' && Escape <= '7') {
+          unsigned Value = static_cast<unsigned>(Escape - '0');
+          for (int Digits = 1; Digits < 3 && At < Line.size() && Line[At] >= '0' && Line[At] <= '7';
+               ++Digits)
+            Value = Value * 8 + static_cast<unsigned>(Line[At++] - '0');
+          Out.push_back(static_cast<char16_t>(Value));
+          continue;
+        }
+        // Anything else stands for itself (\\, \", \], or a whole UTF-8 letter).
+        --At;
+        break;
+      }
+    }
+    AppendCodePoint(Out, Utf8Next(Line, At));
+  }
+  return false;
+}
+
+void SkipBlanks(std::string_view Line, std::size_t& At) {
+  while (At < Line.size() && (Line[At] == ' ' || Line[At] == '\t'))
+    ++At;
+}
+
+bool StartsWith(std::string_view Text, std::size_t At, std::string_view Start) {
+  return Text.substr(At, Start.size()) == Start;
+}
+
+// A type number in hex, as in "hex(7):" and "str(2):", with At past ')'.
+bool ParseTypeNumber(std::string_view Line, std::size_t& At, TRegType& Type) {
+  std::uint32_t Value = 0;
+  int Digits = 0;
+  for (; At < Line.size() && HexDigit(Line[At]) >= 0; ++At, ++Digits) {
+    if (Digits == 8)
+      return false;
+    Value = Value * 16 + static_cast<std::uint32_t>(HexDigit(Line[At]));
+  }
+  if (Digits == 0 || At >= Line.size() || Line[At] != ')')
+    return false;
+  ++At;
+  Type = static_cast<TRegType>(Value);
+  return true;
+}
+
+// Comma-separated bytes; a `\` at the end says the list goes on in the next line.
+bool ParseHexBytes(std::string_view Line, std::vector<std::uint8_t>& Out, bool& Continues) {
+  Continues = false;
+  std::size_t At = 0;
+  for (;;) {
+    SkipBlanks(Line, At);
+    if (At == Line.size())
+      return true;
+    if (Line[At] == '\\') {
+      ++At;
+      SkipBlanks(Line, At);
+      Continues = At == Line.size();
+      return Continues;
+    }
+    int Value = 0;
+    int Digits = 0;
+    for (; Digits < 2 && At < Line.size() && HexDigit(Line[At]) >= 0; ++Digits)
+      Value = Value * 16 + HexDigit(Line[At++]);
+    if (Digits == 0 || Out.size() >= MaxValueBytes)
+      return false;
+    Out.push_back(static_cast<std::uint8_t>(Value));
+    SkipBlanks(Line, At);
+    if (At < Line.size() && Line[At] == ',')
+      ++At;
+    else if (At < Line.size() && Line[At] != '\\')
+      return false;
+  }
+}
+
+void StoreString(const std::u16string& Units, std::vector<std::uint8_t>& Data) {
+  Data.reserve((Units.size() + 1) * 2);
+  for (char16_t Unit : Units) {
+    Data.push_back(static_cast<std::uint8_t>(Unit & 0xFF));
+    Data.push_back(static_cast<std::uint8_t>(Unit >> 8));
+  }
+  Data.push_back(0);
+  Data.push_back(0);
+}
+
+// The data after '=': fills Value's type and data; true when the data goes
+// on in the next line (a hex list ending in `\`).
+bool ParseData(std::string_view Line, std::size_t At, TRegistryValue& Value) {
+  bool Continues = false;
+  bool Good = false;
+  if (StartsWith(Line, At, "\"") || StartsWith(Line, At, "str(")) {
+    Value.FType = TRegType::Sz;
+    Good = true;
+    if (Line[At] == 's') {
+      At += 4;
+      Good = ParseTypeNumber(Line, At, Value.FType) && StartsWith(Line, At, ":\"");
+      ++At;
+    }
+    std::u16string Units;
+    ++At;
+    Good = Good && ParseString(Line, At, '"', Units);
+    if (Good)
+      StoreString(Units, Value.FData);
+  } else if (StartsWith(Line, At, "dword:")) {
+    Value.FType = TRegType::Dword;
+    At += 6;
+    std::uint32_t Number = 0;
+    int Digits = 0;
+    for (; At < Line.size() && HexDigit(Line[At]) >= 0 && Digits < 8; ++At, ++Digits)
+      Number = Number * 16 + static_cast<std::uint32_t>(HexDigit(Line[At]));
+    SkipBlanks(Line, At);
+    Good = Digits > 0 && At == Line.size();
+    for (int Shift = 0; Good && Shift < 32; Shift += 8)
+      Value.FData.push_back(static_cast<std::uint8_t>(Number >> Shift));
+  } else if (StartsWith(Line, At, "hex:") || StartsWith(Line, At, "hex(")) {
+    Value.FType = TRegType::Binary;
+    Good = true;
+    if (Line[At + 3] == '(') {
+      At += 4;
+      Good = ParseTypeNumber(Line, At, Value.FType) && StartsWith(Line, At, ":");
+    } else
+      At += 3;
+    ++At;
+    Good = Good && ParseHexBytes(Line.substr(At < Line.size() ? At : Line.size()), Value.FData,
+                                 Continues);
+  }
+  if (!Good) {
+    Value.FMalformed = true;
+    Value.FData.clear();
+  }
+  return Good && Continues;
+}
+
+std::string NormalKey(const std::string& Key) {
+  std::string Normal;
+  std::size_t Start = 0;
+  while (Start <= Key.size()) {
+    std::size_t End = Key.find('\\', Start);
+    if (End == std::string::npos)
+      End = Key.size();
+    if (End > Start) {
+      if (!Normal.empty())
+        Normal += '\\';
+      Normal.append(Key, Start, End - Start);
+    }
+    Start = End + 1;
+  }
+  return Normal;
+}
+
+// The key of one section, collecting its values, with the budget it may use.
+class TKeyBlock {
+public:
+  TKeyBlock(std::string Path, std::size_t Rank) : FRank(Rank) { FKey.FPath = std::move(Path); }
+
+  std::size_t Rank() const { return FRank; }
+  TRegistryKey Take() { return std::move(FKey); }
+
+  void AddValueLine(std::string_view Line, bool Cut) {
+    TRegistryValue Value;
+    std::size_t At = 1;
+    if (Line[0] == '"') {
+      std::u16string Name;
+      if (!ParseString(Line, At, '"', Name))
+        return; // no name to list it under
+      Value.FName = UnitsToUtf8(Name);
+    }
+    SkipBlanks(Line, At);
+    if (At >= Line.size() || Line[At] != '=')
+      return;
+    ++At;
+    SkipBlanks(Line, At);
+    if (FKey.FValues.size() >= MaxValues)
+      return;
+    bool Continues = false;
+    if (Cut)
+      Value.FMalformed = true;
+    else
+      Continues = ParseData(Line, At, Value);
+    Keep(std::move(Value));
+    FContinuing = Continues;
+  }
+
+  bool Continuing() const { return FContinuing; }
+
+  void AddContinuationLine(std::string_view Line, bool Cut) {
+    TRegistryValue& Value = FKey.FValues.back();
+    bool Continues = false;
+    const std::size_t Before = Value.FData.size();
+    const bool Good = !Cut && ParseHexBytes(Line, Value.FData, Continues);
+    FBytes += Value.FData.size() - Before;
+    if (!Good || FBytes > MaxKeyBytes)
+      Fail(Value);
+    FContinuing = Continues && !Value.FMalformed;
+  }
+
+  // The data never ended (a section or the end of the file came first).
+  void BreakContinuation() {
+    if (FContinuing)
+      Fail(FKey.FValues.back());
+    FContinuing = false;
+  }
+
+private:
+  void Keep(TRegistryValue&& Value) {
+    FBytes += Value.FData.size();
+    if (FBytes > MaxKeyBytes)
+      Fail(Value);
+    FKey.FValues.push_back(std::move(Value));
+  }
+
+  void Fail(TRegistryValue& Value) {
+    FBytes -= Value.FData.size();
+    Value.FData.clear();
+    Value.FData.shrink_to_fit();
+    Value.FMalformed = true;
+  }
+
+  TRegistryKey FKey;
+  std::size_t FRank;
+  std::size_t FBytes = 0;
+  bool FContinuing = false;
+};
+
+} // namespace
+
+std::string TRegistryValue::Text() const {
+  std::size_t Units = 0;
+  while (Units * 2 + 1 < FData.size() && (FData[Units * 2] != 0 || FData[Units * 2 + 1] != 0))
+    ++Units;
+  return Utf16LeToUtf8(FData.data(), Units * 2);
+}
+
+const TRegistryValue* TRegistryKey::Find(const std::string& Name) const {
+  for (const TRegistryValue& Value : FValues)
+    if (Value.FName == Name)
+      return &Value;
+  for (const TRegistryValue& Value : FValues)
+    if (WineSameName(Value.FName, Name))
+      return &Value;
+  return nullptr;
+}
+
+std::string Utf16LeToUtf8(const std::uint8_t* Data, std::size_t Size) {
+  std::string Text;
+  const std::size_t Count = Size / 2;
+  const auto Unit = [&](std::size_t I) -> char32_t { return Data[2 * I] | (Data[2 * I + 1] << 8); };
+  for (std::size_t I = 0; I < Count; ++I) {
+    const char32_t First = Unit(I);
+    if (First >= 0xD800 && First <= 0xDBFF && I + 1 < Count && Unit(I + 1) >= 0xDC00 &&
+        Unit(I + 1) <= 0xDFFF) {
+      AppendUtf8(Text, 0x10000 + ((First - 0xD800) << 10) + (Unit(I + 1) - 0xDC00));
+      ++I;
+    } else if (First >= 0xD800 && First <= 0xDFFF)
+      AppendUtf8(Text, Replacement);
+    else
+      AppendUtf8(Text, First);
+  }
+  return Text;
+}
+
+std::vector<std::string> WineRegistryViews(const std::string& Key) {
+  const std::string Native = NormalKey(Key);
+  const std::size_t End = Native.find('\\');
+  const std::string First = Native.substr(0, End);
+  if (!WineSameName(First, "Software"))
+    return {Native};
+  std::string Wow32 = First + "\\Wow6432Node";
+  if (End != std::string::npos)
+    Wow32 += Native.substr(End);
+  return {Wow32, Native};
+}
+
+std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
+                                                  const std::vector<std::string>& Keys) {
+  TLineReader Reader(In);
+  std::string Line;
+  bool Cut = false;
+  if (!Reader.Next(Line, Cut) || Cut)
+    return std::nullopt;
+  while (!Line.empty() && (Line.back() == ' ' || Line.back() == '\t'))
+    Line.pop_back();
+  if (Line != "WINE REGISTRY Version 2")
+    return std::nullopt;
+
+  std::vector<std::string> Wanted;
+  for (const std::string& Key : Keys)
+    Wanted.push_back(NormalKey(Key));
+
+  std::optional<TRegistryKey> Best;
+  std::size_t BestRank = Wanted.size();
+  std::optional<TKeyBlock> Block;
+  const auto EndBlock = [&] {
+    if (Block) {
+      Block->BreakContinuation();
+      if (Block->Rank() < BestRank) {
+        BestRank = Block->Rank();
+        Best = Block->Take();
+      }
+      Block.reset();
+    }
+  };
+
+  while (BestRank > 0 && Reader.Next(Line, Cut)) {
+    const bool Section = !Line.empty() && Line[0] == '[';
+    if (Block && Block->Continuing() && !Section) {
+      Block->AddContinuationLine(Line, Cut);
+      continue;
+    }
+    if (Section) {
+      EndBlock();
+      if (BestRank == 0 || Cut)
+        continue;
+      std::size_t At = 1;
+      std::u16string Units;
+      if (!ParseString(Line, At, ']', Units))
+        continue;
+      const std::string Path = NormalKey(UnitsToUtf8(Units));
+      for (std::size_t Rank = 0; Rank < BestRank; ++Rank) {
+        if (WineSameName(Path, Wanted[Rank])) {
+          Block.emplace(Path, Rank);
+          break;
+        }
+      }
+    } else if (Block && !Line.empty() && (Line[0] == '"' || Line[0] == '@')) {
+      Block->AddValueLine(Line, Cut);
+    }
+  }
+  EndBlock();
+  return Best;
+}
+
+std::optional<TRegistryKey> WineRegistryFind(std::istream& In, const std::string& Key) {
+  return WineRegistryFindFirst(In, WineRegistryViews(Key));
+}

@@ -1,0 +1,116 @@
+// Start-up and the folder check.
+
+#include "components/SysUtils.h"
+#include "components/TApplication.h"
+#include "host/Host.h"
+#include "installer/TForm1.h"
+
+#include <cstdint>
+
+namespace {
+
+const char* const GameKey = "SOFTWARE\\Faltrix\\Quelmare2DVD_EN\\1.0";
+
+// The game folder as the registry's value "Path" gives it, exactly that
+// name; empty when the key or the value is missing.
+std::string ReadGamePath() {
+  std::string Path;
+  if (!HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey))
+    return Path;
+  struct TKeyCloser {
+    ~TKeyCloser() { HostRegistryClose(); }
+  } Closer;
+  for (const std::string& Name : HostRegistryValueNames())
+    if (Name == "Path")
+      Path = HostRegistryReadString("Path");
+  return Path;
+}
+
+// Entries 0 to 5 from lines 1 to 6; line 0 is the column's title.
+void ReadSizeTable(const TMemo& Memo, std::array<std::int32_t, 6>& Table) {
+  const int Lines = Memo.Lines().Count();
+  for (int K = 0; K < Lines && K < 6; ++K)
+    Table[static_cast<std::size_t>(K)] = StrToIntDef(Memo.Lines()[K + 1], 0);
+}
+
+// Sizes add up as 32-bit numbers do, wrapping rather than overflowing.
+std::int32_t AddWrapping(std::int32_t A, std::int32_t B) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(A) + static_cast<std::uint32_t>(B));
+}
+
+} // namespace
+
+void TForm1::FormCreate(TObject*) {
+  SetColor(RGB(188, 92, 2));
+  for (TLabel* Label : {Label5, Label6, Label7, Label8})
+    Label->SetCaption("");
+
+  State.GamePath.clear();
+  try {
+    State.GamePath = ReadGamePath();
+  } catch (const ERegistryException& E) {
+    // A value of the wrong type is reported, then treated as no path at
+    // all, so that both totals are still set and the checks mean something.
+    Application().ShowException(E);
+  }
+
+  State.OrigSizes.fill(0);
+  State.CsSizes.fill(0);
+  ReadSizeTable(*Memo2, State.OrigSizes);
+  ReadSizeTable(*Memo1, State.CsSizes);
+
+  Memo1->Lines().Clear();
+  Memo2->Lines().Clear();
+  Memo3->Lines().Clear();
+  TBinCollection& Items = *BinList1->Items();
+  for (int K = 0; K < Items.Count(); ++K) {
+    TBinCItem& Item = *Items.ItemAt(K);
+    const auto Size = static_cast<std::int32_t>(Item.ItemData()->Size() - 4);
+    Memo1->Lines().Add(Format("%s", Item.binName().c_str()));
+    Memo2->Lines().Add("Byte: " + Format("%8d", Size));
+    Memo3->Lines().Add(Format("%6d", State.OrigSizes[static_cast<std::size_t>(K)]));
+    State.CsTotal = AddWrapping(State.CsTotal, Size);
+  }
+  Memo2->Lines().Add("Cnts:" + Format("%9d", State.CsTotal));
+  for (std::size_t K = 0; K < static_cast<std::size_t>(Items.Count()) && K < 5; ++K)
+    State.OrigTotal() = AddWrapping(State.OrigTotal(), State.OrigSizes[K]);
+  Memo3->Lines().Add(Format("%5d", State.OrigTotal()));
+
+  Label1->SetCaption("Cesta k souborům nezadána/nenalezena...");
+  State.GameDataPath = State.GamePath + "\\data\\game\\";
+  State.BackupPath = State.GameDataPath + "Orig_en\\";
+  if (!State.GamePath.empty() && HostFolderExists(State.GamePath)) {
+    Label1->SetCaption(State.GamePath);
+    ShowFolder(State.GamePath);
+  }
+  Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
+  Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
+}
+
+bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
+  std::int32_t Total = 0;
+  if (HostFolderExists(Folder)) {
+    for (const std::string& Line : Memo1->Lines().Lines()) {
+      const std::string Name = Folder + Line;
+      if (HostFileExists(Name))
+        Total = AddWrapping(Total, FileSizeOf(Name));
+    }
+  }
+  const bool English = Total == State.OrigTotal();
+  if (Mode == 0) {
+    if (English)
+      Label6->SetCaption("Inst:EN");
+    if (Total == State.CsTotal)
+      Label6->SetCaption("Inst:CS");
+  } else {
+    Label7->SetCaption(English ? "Back:OK" : "Back:No");
+  }
+  return English;
+}
+
+std::int32_t FileSizeOf(const std::string& Name) {
+  const std::int64_t Size = HostFindFirstSize(Name);
+  if (Size < 0)
+    return -1;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(Size & 0xFFFFFFFF));
+}

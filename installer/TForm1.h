@@ -1,0 +1,70 @@
+#pragma once
+
+#include "components/FileCtrl.h"
+#include "components/Forms.h"
+#include "components/StdCtrls.h"
+#include "installer/InstallerState.h"
+#include "store/uLoadFileList.h"
+
+#include <cstdint>
+#include <string>
+
+// The installer's one window. The controls are built from the layout table
+// (app/); the handlers are defined in installer/, one file per concern.
+class TForm1 : public TForm {
+public:
+  explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
+
+  TButton* Button1;
+  TMemo* Memo1;
+  TBinList* BinList1;
+  TButton* Button2;
+  TMemo* Memo2;
+  TLabel* Label1;
+  TButton* Button3;
+  TLabel* Label2;
+  TLabel* Label3;
+  TMemo* Memo3;
+  TCheckBox* CheckBox1;
+  TLabel* Label4;
+  TButton* Button6;
+  TGroupBox* GroupBox1;
+  TDirectoryListBox* DirectoryListBox1;
+  TDriveComboBox* DriveComboBox1;
+  TButton* Button4;
+  TButton* Button5;
+  TButton* Button7;
+  TLabel* Label5;
+  TLabel* Label6;
+  TLabel* Label7;
+  TFileListBox* FileListBox1;
+  TLabel* Label8;
+  TButton* Button8;
+
+  void Button1Click(TObject* Sender);
+  void FormCreate(TObject* Sender);
+  void Button2Click(TObject* Sender);
+  void Button3Click(TObject* Sender);
+  void CheckBox1Click(TObject* Sender);
+  void Button7Click(TObject* Sender);
+  void Button4Click(TObject* Sender);
+  void Button5Click(TObject* Sender);
+  void Button6Click(TObject* Sender);
+  void Button8Click(TObject* Sender);
+
+  TNotifyEvent OnCreate;
+  TInstallerState State;
+
+  // Folder check: mode 0 a game data folder (Label6), mode 1 a backup folder (Label7).
+  bool CheckFolder(const std::string& Folder, std::uint8_t Mode);
+
+  // Named files the backup folder lacks for a complete English set.
+  int BackupShortfall(bool Pending);
+
+  // Moves the folder panel's browsing controls to Folder.
+  void ShowFolder(const std::string& Folder);
+};
+
+// Size of the first entry matching Name, as a signed 32-bit number; -1 when none.
+std::int32_t FileSizeOf(const std::string& Name);

@@ -1,0 +1,61 @@
+#include "components/SysUtils.h"
+#include "components/TMemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Content(TMemoryStream& S) {
+  return std::string(static_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
+}
+
+} // namespace
+
+TEST(TMemoryStream, ReadsWritesAndSeeks) {
+  TMemoryStream S;
+  S.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(S.Position(), 6);
+  S.Seek(-2, TSeekOrigin::soEnd);
+  char Two[2];
+  EXPECT_EQ(S.Read(Two, 10), 2);
+  EXPECT_EQ(std::string(Two, 2), "ef");
+  EXPECT_EQ(S.Read(Two, 1), 0);
+  S.SetPosition(8);
+  S.WriteBuffer("z", 1);
+  EXPECT_EQ(S.Size(), 9);
+  S.SetSize(3);
+  EXPECT_EQ(S.Position(), 3);
+  EXPECT_EQ(Content(S), "abc");
+}
+
+TEST(TMemoryStream, ShortReadsRaiseOnlyThroughReadBuffer) {
+  TMemoryStream S;
+  S.WriteBuffer("ab", 2);
+  S.SetPosition(0);
+  char Buffer[4];
+  EXPECT_THROW(S.ReadBuffer(Buffer, 4), EReadError);
+}
+
+TEST(TMemoryStream, CopyFromZeroTakesTheWholeSourceFromItsStart) {
+  TMemoryStream Source;
+  Source.WriteBuffer("0123456789", 10);
+  TMemoryStream Target;
+  EXPECT_EQ(Target.CopyFrom(Source, 0), 10);
+  EXPECT_EQ(Content(Target), "0123456789");
+  Source.SetPosition(4);
+  TMemoryStream Part;
+  Part.CopyFrom(Source, 3);
+  EXPECT_EQ(Content(Part), "456");
+  EXPECT_THROW(Part.CopyFrom(Source, 10), EReadError);
+}
+
+TEST(TMemoryStream, LoadFromStreamCopiesFromTheFirstByteWhateverThePosition) {
+  TMemoryStream Source;
+  Source.WriteBuffer("0123456789", 10);
+  TMemoryStream Target;
+  Target.LoadFromStream(Source);
+  EXPECT_EQ(Content(Target), "0123456789");
+  EXPECT_EQ(Source.Position(), 10);
+}

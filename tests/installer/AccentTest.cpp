@@ -1,0 +1,59 @@
+#include "installer/AccentMaps.h"
+#include "tests/installer/InstallerFixture.h"
+
+#include <set>
+
+namespace {
+
+std::set<int> Changed(const TByteMap& Map) {
+  std::set<int> Bytes;
+  for (int B = 0; B < 256; ++B)
+    if (Map[static_cast<std::size_t>(B)] != B)
+      Bytes.insert(B);
+  return Bytes;
+}
+
+} // namespace
+
+TEST(AccentMaps, StripMapHasItsTwentyThreeEntriesAndNoChains) {
+  const std::set<int> Sources = Changed(StripMap());
+  EXPECT_EQ(Sources.size(), 23u);
+  const std::pair<int, char> Samples[] = {{0xE7, 'c'}, {0xCB, 'E'}, {0xF1, 'n'}, {0xF9, 'u'},
+                                          {0xDA, 'U'}, {0x9E, 'z'}, {0x8A, 'S'}, {0xFD, 'y'}};
+  for (const auto& [From, To] : Samples)
+    EXPECT_EQ(StripMap()[static_cast<std::size_t>(From)], To) << From;
+  for (int B : Sources)
+    EXPECT_FALSE(Sources.count(StripMap()[static_cast<std::size_t>(B)])) << B;
+  for (int B = 0; B < 0x80; ++B)
+    EXPECT_FALSE(Sources.count(B));
+  for (int B : {0xD9, 0xA9})
+    EXPECT_FALSE(Sources.count(B)) << B;
+}
+
+TEST(AccentMaps, AdjustMapHasItsTwelveEntriesAndStripLeavesTheirSources) {
+  const std::set<int> Sources = Changed(AdjustMap());
+  EXPECT_EQ(Sources, (std::set<int>{0xF8, 0xD8, 0xE8, 0xC8, 0xEC, 0xCC, 0xEF, 0xCF, 0x9D, 0x8D,
+                                    0xF2, 0xD2}));
+  for (int B : Sources)
+    EXPECT_EQ(StripMap()[static_cast<std::size_t>(B)], B) << B;
+  // Adjusted, then stripped: ř č ě ď ť ň and capitals become plain letters.
+  const std::string Caron = "\xF8\xE8\xEC\xEF\x9D\xF2\xD8\xC8\xCC\xCF\x8D\xD2";
+  std::string Plain;
+  for (unsigned char C : Caron)
+    Plain += static_cast<char>(StripMap()[AdjustMap()[C]]);
+  EXPECT_EQ(Plain, "rcedtnRCEDTN");
+}
+
+TEST_F(InstallerTest, TheCheckBoxSwitchesTheAccentMode) {
+  TForm1& F = Start();
+  EXPECT_TRUE(F.State.KeepDiacritics);
+  EXPECT_EQ(F.Label4->Caption(), "s úpravou diakritiky");
+  Click(F.CheckBox1);
+  EXPECT_FALSE(F.CheckBox1->Checked());
+  EXPECT_FALSE(F.State.KeepDiacritics);
+  EXPECT_EQ(F.Label4->Caption(), "bez diakritiky");
+  Click(F.CheckBox1);
+  EXPECT_TRUE(F.State.KeepDiacritics);
+  EXPECT_EQ(F.Label4->Caption(), "s úpravou diakritiky");
+  EXPECT_EQ(F.Label4->Alignment(), TAlignment::taCenter);
+}

@@ -1,0 +1,236 @@
+#include "installer/AccentMaps.h"
+#include "tests/installer/InstallerFixture.h"
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class InstallTest : public InstallerTest {
+protected:
+  // The English set in place, the window started on it.
+  TForm1& StartOnEnglish() {
+    Prefix.RegisterGame();
+    Prefix.PutEnglish();
+    English = FilesIn(Prefix.Data());
+    return Start();
+  }
+  void ExpectEnglishBackedUp() { EXPECT_EQ(FilesIn(Prefix.Backup()), English); }
+  void ExpectEnglishInPlace() { EXPECT_EQ(FilesIn(Prefix.Data()), English); }
+  std::vector<std::vector<std::uint8_t>> English;
+};
+
+std::vector<std::uint8_t> Stripped(std::vector<std::uint8_t> Bytes) {
+  for (auto& B : Bytes)
+    B = StripMap()[B];
+  return Bytes;
+}
+
+} // namespace
+
+TEST_F(InstallTest, InstallBacksUpTheEnglishFilesAndWritesTheStoredOnes) {
+  for (const bool Keep : {true, false}) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    TForm1& F = Start();
+    if (!Keep)
+      Click(F.CheckBox1);
+    ASSERT_EQ(F.State.KeepDiacritics, Keep);
+    Click(F.Button2);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(FilesIn(Own.Backup()), Originals);
+    for (int K = 0; K < 5; ++K) {
+      const auto Written = ReadBytes(Own.Data() / GamePrefix::Names[K]);
+      EXPECT_EQ(Written, Keep ? StoredFile(K) : Stripped(StoredFile(K))) << K;
+      EXPECT_EQ(Written.size(), GamePrefix::CzechSizes[K]);
+    }
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_EQ(F.State.HeaderLen, 4);
+    EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+    EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+    EXPECT_FALSE(F.Button2->Enabled());
+    EXPECT_TRUE(F.Button6->Enabled());
+  }
+}
+
+TEST_F(InstallTest, StrippedTextIsPlainAsciiBesidesTheCopyrightSign) {
+  StartOnEnglish();
+  Click(Form->CheckBox1);
+  Click(Form->Button2);
+  for (const char* Name : GamePrefix::Names)
+    for (std::uint8_t B : ReadBytes(Prefix.Data() / Name))
+      ASSERT_TRUE(B < 0x80 || B == 0xA9) << Name << ' ' << int(B);
+}
+
+TEST_F(InstallTest, TheEnglishSetInBothFoldersIsReplacedOnlyInTheGameFolder) {
+  StartOnEnglish();
+  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes, 7);
+  const auto Backup = FilesIn(Prefix.Backup());
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  EXPECT_EQ(FilesIn(Prefix.Backup()), Backup);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.min"), StoredFile(2));
+}
+
+TEST_F(InstallTest, AStaleTemporaryFileIsReplacedAndRemoved) {
+  StartOnEnglish();
+  WriteText(Temp(), "left by an earlier run");
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  EXPECT_FALSE(fs::exists(Temp()));
+}
+
+TEST_F(InstallTest, WithNothingToBackUpNothingMovesOrIsWritten) {
+  const std::pair<const char*, std::function<void(GamePrefix&)>> Cases[] = {
+      {"no files at all", [](GamePrefix& P) { fs::create_directories(P.Data()); }},
+      {"one file missing", [](GamePrefix& P) { P.PutEnglish(); fs::remove(P.Data() / "Qm2.dem"); }},
+  };
+  const char* Expected[] = {"chyba zálohy č:5", "chyba zálohy č:1"};
+  int I = 0;
+  for (const auto& [What, Make] : Cases) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Make(Own);
+    const auto Before = FilesIn(Own.Data());
+    TForm1& F = Start();
+    F.Button2->SetEnabled(true);
+    Click(F.Button2);
+    EXPECT_EQ(F.Label5->Caption(), "záloha en s.0") << What;
+    EXPECT_EQ(F.Label6->Caption(), Expected[I++]) << What;
+    EXPECT_EQ(F.Label7->Caption(), "") << What;
+    EXPECT_FALSE(F.Button2->Enabled()) << What;
+    EXPECT_EQ(FilesIn(Own.Data()), Before) << What;
+    EXPECT_FALSE(fs::exists(Own.Backup() / "Qm2.dei")) << What;
+  }
+}
+
+TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
+  StartOnEnglish();
+  Host.FailKind(THostCall::CreateFolder);
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.5");
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:5");
+  EXPECT_FALSE(Form->Button2->Enabled());
+  ExpectEnglishInPlace();
+}
+
+TEST_F(InstallTest, AStaleFileInTheBackupFolderKeepsBothFoldersAsTheyAre) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishInPlace();
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei").size(), 20u);
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+}
+
+TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
+  StartOnEnglish();
+  int Moves = 0;
+  Host.BeforeCall = [&](THostCall Kind, int Number) {
+    if (Kind == THostCall::MoveFile && ++Moves == 3)
+      Host.FailCall(Number);
+  };
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
+  ExpectEnglishInPlace();
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
+}
+
+TEST_F(InstallTest, HeaderLengthFollowsTheExpectedSizes) {
+  StartOnEnglish();
+  TMemoryStream* Data = Form->BinList1->Items()->ItemAt(0)->ItemData();
+  const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
+  const std::vector<std::uint8_t> Whole(Bytes, Bytes + Data->Size());
+  Form->State.CsSizes[0] = static_cast<std::int32_t>(Whole.size()); // header 0
+  Form->State.CsSizes[1] = 0;                                       // header = everything
+  Click(Form->Button2);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), Whole);
+  EXPECT_EQ(fs::file_size(Prefix.Data() / "Qm2.dem"), 0u);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  // Neither total matches now, so the backup's word stays.
+  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
+}
+
+TEST_F(InstallTest, ANegativeHeaderLengthEndsTheInstallAtThatItem) {
+  StartOnEnglish();
+  Form->State.CsSizes[2] = 1 << 20;
+  Click(Form->Button2);
+  EXPECT_LT(Form->State.HeaderLen, 0);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dem"), StoredFile(1));
+  EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.min"));
+  EXPECT_EQ(fs::file_size(Temp()), GamePrefix::CzechSizes[2] + 4);
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.5");
+  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
+  EXPECT_EQ(Form->Label7->Caption(), "");
+  EXPECT_FALSE(Form->Button2->Enabled());
+  ExpectEnglishBackedUp();
+}
+
+TEST_F(InstallTest, ATemporaryFileThatCannotBeMadeIsShownInTheErrorBox) {
+  StartOnEnglish();
+  Host.FailKind(THostCall::WriteStreamFile);
+  Click(Form->Button2);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "Cannot create file " + ExeFolder.Path().string() + "/Ftemp.txt.");
+  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+}
+
+TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes into read-only folders";
+  StartOnEnglish();
+  fs::permissions(ExeFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  Click(Form->Button2);
+  EXPECT_EQ(Errors.size(), 1u);
+  ExpectEnglishBackedUp();
+}
+
+TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
+  for (const THostCall Fault : {THostCall::CreateFile, THostCall::WriteBytes}) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    TForm1& F = Start();
+    Errors.clear();
+    Host.FailKind(Fault);
+    Click(F.Button2);
+    Host.PassKind(Fault);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "Cannot create file C:\\Hry\\Quelmar 2\\data\\game\\Qm2.dei.");
+    EXPECT_NE(F.Label5->Caption(), "CS instalována");
+    EXPECT_EQ(FilesIn(Own.Backup()), Originals);
+    // The way back is offered at once.
+    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+    EXPECT_TRUE(F.Button6->Enabled());
+    EXPECT_FALSE(fs::exists(Temp()));
+  }
+}
+
+TEST_F(InstallTest, NoOtherHandlerRunsWhileTheInstallRefreshesTheWindow) {
+  StartOnEnglish();
+  int Pumps = 0;
+  HostSetUiPump([&] {
+    ++Pumps;
+    // What a click that waited in the queue would do.
+    Click(Form->Button6);
+    Click(Form->Button3);
+  });
+  Form->Button6->SetEnabled(true);
+  Click(Form->Button2);
+  EXPECT_EQ(Pumps, 2);
+  EXPECT_FALSE(Form->GroupBox1->Visible());
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), StoredFile(4));
+  ExpectEnglishBackedUp();
+}

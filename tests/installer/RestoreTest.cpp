@@ -1,0 +1,87 @@
+#include "tests/installer/InstallerFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RestoreTest : public InstallerTest {
+protected:
+  // The state a complete install leaves: localised files, English backup.
+  TForm1& StartInstalled() {
+    Prefix.RegisterGame();
+    GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
+    GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+    English = FilesIn(Prefix.Backup());
+    return Start();
+  }
+  void ExpectWindowUnchanged(TForm1& F) {
+    EXPECT_EQ(F.Label5->Caption(), "");
+    EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+    EXPECT_FALSE(F.Button2->Enabled());
+    EXPECT_TRUE(F.Button6->Enabled());
+  }
+  std::vector<std::vector<std::uint8_t>> English;
+};
+
+} // namespace
+
+TEST_F(RestoreTest, RestorePutsTheEnglishFilesBackAndKeepsTheBackupFolder) {
+  TForm1& F = StartInstalled();
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_TRUE(fs::is_directory(Prefix.Backup()));
+  EXPECT_TRUE(fs::is_empty(Prefix.Backup()));
+  EXPECT_EQ(F.Label5->Caption(), "");
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(F.Label7->Caption(), "Back:NO");
+  EXPECT_TRUE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(RestoreTest, ALocalisedFileAlreadyMissingIsNoObstacle) {
+  TForm1& F = StartInstalled();
+  fs::remove(Prefix.Data() / "Qm2.msg");
+  Click(F.Button6);
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+}
+
+TEST_F(RestoreTest, FewerThanFiveBackupFilesChangeNothingOnTheWindow) {
+  TForm1& F = StartInstalled();
+  fs::rename(Prefix.Backup() / "game.dlg", Prefix.Root() / "game.dlg");
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
+  EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+  EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+  EXPECT_TRUE(F.Button6->Enabled());
+  EXPECT_FALSE(F.Button2->Enabled());
+}
+
+TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
+  Prefix.RegisterGame();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+  const auto Before = FilesIn(Prefix.Data());
+  TForm1& F = Start();
+  F.Button6->SetEnabled(true);
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), Before);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+}
+
+TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
+  TForm1& F = StartInstalled();
+  // The running game holds the localised files open: they cannot be deleted.
+  Host.FailKind(THostCall::DeleteFile);
+  Click(F.Button6);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0].rfind("Cannot create file C:\\Hry\\Quelmar 2\\data\\game\\Qm2.dei\n", 0), 0u);
+  EXPECT_NE(Errors[0].find("game.dlg."), std::string::npos);
+  EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+  ExpectWindowUnchanged(F);
+}

@@ -1,0 +1,190 @@
+#include "tests/installer/InstallerFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
+
+std::vector<std::string> Lines(const TMemo* Memo) { return Memo->Lines().Lines(); }
+
+} // namespace
+
+TEST_F(InstallerTest, StartUpListsTheStoredFilesAndTheEnglishSizes) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Lines(F.Memo1),
+            (std::vector<std::string>{"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg", "game.dlg"}));
+  EXPECT_EQ(Lines(F.Memo2),
+            (std::vector<std::string>{"Byte:     2274", "Byte:    75790", "Byte:    12536",
+                                      "Byte:     9691", "Byte:    54521", "Cnts:   154812"}));
+  EXPECT_EQ(Lines(F.Memo3), (std::vector<std::string>{"  2563", " 82944", " 14572", " 10161",
+                                                      " 59603", "169843"}));
+  EXPECT_EQ(F.State.OrigSizes, (std::array<std::int32_t, 6>{2563, 82944, 14572, 10161, 59603, 169843}));
+  EXPECT_EQ(F.State.CsSizes, (std::array<std::int32_t, 6>{2274, 75790, 12536, 9691, 54521, 0}));
+  EXPECT_EQ(F.State.CsTotal, 154812);
+  EXPECT_EQ(F.Color(), RGB(188, 92, 2));
+  EXPECT_EQ(F.Label1->Caption(), "C:\\Hry\\Quelmar 2");
+  EXPECT_EQ(F.State.GameDataPath, "C:\\Hry\\Quelmar 2\\data\\game\\");
+  EXPECT_EQ(F.State.BackupPath, "C:\\Hry\\Quelmar 2\\data\\game\\Orig_en\\");
+  EXPECT_EQ(fs::path(F.DirectoryListBox1->Directory()), Prefix.Game());
+  EXPECT_EQ(F.Label5->Caption(), "");
+  EXPECT_EQ(F.Label8->Caption(), "");
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_TRUE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
+  struct TCase {
+    const char* What;
+    std::function<void(GamePrefix&)> Make;
+    const char* Label6;
+    const char* Label7;
+    bool Install, Restore;
+  };
+  const auto English = GamePrefix::EnglishSizes;
+  const auto Czech = GamePrefix::CzechSizes;
+  const TCase Cases[] = {
+      {"localised", [&](GamePrefix& P) { P.PutFiles(P.Data(), Czech); }, "Inst:CS", "Back:No", false, false},
+      {"localised with a backup",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Backup(), English);
+       },
+       "Inst:CS", "Back:OK", false, true},
+      {"backup in other letter case",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Data() / "ORIG_EN", English);
+       },
+       "Inst:CS", "Back:OK", false, true},
+      {"four of five",
+       [&](GamePrefix& P) {
+         P.PutEnglish();
+         fs::remove(P.Data() / "Qm2.msg");
+       },
+       "", "Back:No", false, false},
+      {"other sizes with the English sum",
+       [&](GamePrefix& P) { P.PutFiles(P.Data(), {2563 + 100, 82944 - 100, 14572, 10161, 59603}); },
+       "Inst:EN", "Back:No", true, false},
+      {"a folder in place of a file",
+       [&](GamePrefix& P) {
+         P.PutEnglish();
+         fs::remove(P.Data() / "Qm2.dei");
+         fs::create_directory(P.Data() / "Qm2.dei");
+       },
+       "", "Back:No", false, false},
+      {"data folder in capitals",
+       [&](GamePrefix& P) { P.PutFiles(P.Game() / "DATA" / "Game", English); }, "Inst:EN", "Back:No",
+       true, false},
+      {"no game folder", [](GamePrefix&) {}, "", "Back:No", false, false},
+  };
+  for (const TCase& Case : Cases) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Case.Make(Own);
+    TForm1& F = Start();
+    EXPECT_EQ(F.Label6->Caption(), Case.Label6) << Case.What;
+    EXPECT_EQ(F.Label7->Caption(), Case.Label7) << Case.What;
+    EXPECT_EQ(F.Button2->Enabled(), Case.Install) << Case.What;
+    EXPECT_EQ(F.Button6->Enabled(), Case.Restore) << Case.What;
+  }
+}
+
+TEST_F(InstallerTest, WithoutTheKeyNothingIsFoundAndNothingOffered) {
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), NotFound);
+  EXPECT_EQ(F.State.GameDataPath, "\\data\\game\\");
+  EXPECT_EQ(F.State.BackupPath, "\\data\\game\\Orig_en\\");
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(InstallerTest, TheRegistryFilesOfARealWineGiveThePathAsStored) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"full-prefix-wow6432.reg", "C:\\Hry\\Čaba Quelmar 2"},
+      {"native-view.reg", "D:\\Games\\Quelmar2"},
+      {"expand-sz.reg", "%SystemDrive%\\Hry\\Q2"},
+      {"upper-case-name.reg", ""},
+      {"empty-value.reg", ""},
+  };
+  for (const auto& [File, Path] : Cases) {
+    Prefix.CopySystemReg(SharedFixture(std::string("wine-registry/") + File));
+    TForm1& F = Start();
+    EXPECT_TRUE(Errors.empty()) << File;
+    EXPECT_EQ(F.State.GamePath, Path) << File;
+    EXPECT_EQ(F.State.GameDataPath, std::string(Path) + "\\data\\game\\") << File;
+    // None of these folders exists in the prefix.
+    EXPECT_EQ(F.Label1->Caption(), NotFound) << File;
+  }
+}
+
+TEST_F(InstallerTest, TheWholePrefixFindsTheCzechNamedGame) {
+  Prefix.CopySystemReg(SharedFixture("wine-registry/full-prefix-wow6432.reg"));
+  GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
+                       GamePrefix::EnglishSizes);
+  TForm1& F = Start();
+  EXPECT_EQ(F.Label1->Caption(), "C:\\Hry\\Čaba Quelmar 2");
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(F.Button2->Enabled());
+}
+
+TEST_F(InstallerTest, AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
+  Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
+  TForm1& F = Start();
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
+  EXPECT_EQ(F.State.GamePath, "");
+  EXPECT_EQ(F.Memo1->Lines().Count(), 5);
+  EXPECT_EQ(F.State.CsTotal, 154812);
+  EXPECT_EQ(F.State.OrigTotal(), 169843);
+  EXPECT_EQ(F.Label1->Caption(), NotFound);
+  // With both totals set, an empty folder is not taken for an installed one.
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(InstallerTest, CheckFolderJudgesByTheNamedFilesTotalOnly) {
+  Prefix.RegisterGame();
+  TForm1& F = Start();
+  const fs::path Folder = Prefix.Root() / "check";
+  GamePrefix::PutFiles(Folder, GamePrefix::EnglishSizes);
+  const std::string Path = Folder.string() + "/";
+  F.Label6->SetCaption("stale");
+  EXPECT_TRUE(F.CheckFolder(Path, 0));
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(F.CheckFolder(Path, 1));
+  EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+
+  F.Label6->SetCaption("stale");
+  EXPECT_FALSE(F.CheckFolder(Path + "missing/", 0));
+  EXPECT_EQ(F.Label6->Caption(), "stale");
+  EXPECT_FALSE(F.CheckFolder(Path + "missing/", 1));
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+
+  // With the file-name column emptied no name is a game file.
+  F.Memo1->Lines().Clear();
+  EXPECT_FALSE(F.CheckFolder(Path, 0));
+  EXPECT_EQ(F.Label6->Caption(), "stale");
+  EXPECT_FALSE(F.CheckFolder(Path, 1));
+}
+
+TEST_F(InstallerTest, FileSizeOfFindsAnyEntry) {
+  WritePlaceholder(ExeFolder / "five", 5);
+  fs::create_directory(ExeFolder / "sub");
+  const std::string Base = ExeFolder.Path().string() + "/";
+  EXPECT_EQ(FileSizeOf(Base + "five"), 5);
+  EXPECT_EQ(FileSizeOf(Base + "FIVE"), 5);
+  EXPECT_EQ(FileSizeOf(Base + "sub"), 0);
+  EXPECT_EQ(FileSizeOf(Base + "none"), -1);
+  fs::current_path(ExeFolder.Path());
+  EXPECT_EQ(FileSizeOf("five"), 5);
+}
