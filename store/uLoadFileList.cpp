@@ -64,9 +64,10 @@ void TBinList::SetItems(const TBinCollection* Value) {
     TBinCItem* Source = Value->ItemAt(I);
     TBinCItem* Copy = FItems->Add();
     Copy->SetbinName(Source->binName());
-    TPropertyWriter Saved;
-    Source->DefineProperties(Saved);
-    TPropertyReader Loader(std::move(Saved.Stored));
+    // Through the reader, not a save: a save would add a length in front.
+    TMemoryStream* Data = Source->ItemData();
+    const auto* Bytes = static_cast<const unsigned char*>(Data->Memory());
+    TPropertyReader Loader({{"ResData", std::vector<unsigned char>(Bytes, Bytes + Data->Size())}});
     Copy->DefineProperties(Loader);
   }
 }

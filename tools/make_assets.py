@@ -22,7 +22,7 @@ ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "assets"
 SEED = 2003
 
-# The game font has no glyphs for these, so the translators used look-alikes.
+# The game font lacks these letters; the text uses look-alikes or plain letters.
 LETTERS = str.maketrans("čěňřďťČĚŇŘĎŤ", "çëńrdtÇËŃRDT")
 
 ALL = {0, 1, 2, 3, 4}
@@ -58,9 +58,9 @@ DEM_LONGEST = 1024
 
 # Share of a file's text written from templates; the rest is exact-count
 # top-up phrases and plain padding.
-ALPHA = {0: 0.96, 1: 0.955, 2: 0.955, 3: 0.94, 4: 0.955}
+ALPHA = {0: 0.96, 1: 0.975, 2: 0.975, 3: 0.93, 4: 0.975}
 # Templates aim a little under each count so top-ups only ever add letters.
-BETA = 0.985
+BETA = 0.995
 SAMPLE = 4
 
 
@@ -112,7 +112,7 @@ W["KDO"] = W["KDO_M"] + W["KDO_F"]
 W["DELA"] = words(
     "čeká|spí|bydlí|pracuje|žije|bojuje|hlídá|prodává zbraně|sbírá byliny|hledá svého bratra|"
     "vaří pivo|léčí raněné|učí mladé|vypráví příběhy|kuje meče|sedí|zpívá|pije|loví|staví loď|"
-    "čte knihy|mluví s duchy|počítá zlaťáky|skrývá se|modlí se|drží stráž|sbírá daně|"
+    "čte knihy|mluví s duchy|počítá zlaťáky|se skrývá|se modlí|drží stráž|sbírá daně|"
     "chová koně|peče chleba|prodává ryby|hraje v kostky|kope jámu|tká plátno")
 W["KDY"] = words(
     "včera|dnes ráno|před mnoha lety|v noci|za úsvitu|při západu slunce|loni v zimě|dávno|"
@@ -125,8 +125,9 @@ W["KDE"] = words(
     "v klášteře|u studny|v mlýně|na tržišti|v paláci|na mýtině|v horách|u jezera|v pevnosti|"
     "v ruinách|na pobřeží|v přístavu|ve městě|ve vesnici|za hradbami|v údolí|v chrámu|"
     "na ostrově|u staré cesty|v Temném hvozdu|ve Vestorině|pod skálou|na bojišti|v dračí sluji|"
-    "u kovárny|na poli|v zahradě|v kapli|na rozcestí|u šibenice|v podhradí|na kopci")
-W["LEZI"] = words("je|leží|stojí|čeká|prý je|prý leží|dodnes stojí|zůstává|ukrývá se")
+    "u kovárny|na poli|v zahradě|v kapli|na rozcestí|u šibenice|v podhradí|na kopci|"
+    "před trónem|v trónním sále")
+W["LEZI"] = words("je|leží|stojí|čeká|prý je|prý leží|dodnes stojí|zůstává|se ukrývá")
 W["VEC_NOM"] = words(
     "starý meč|zlatý poklad|kamenná brána|mrtvý rytíř|tajná chodba|rozbitý vůz|prázdná truhla|"
     "stará mapa|dračí hnízdo|opuštěný mlýn|zarostlá cesta|kouzelný kruh|stará studna|temná věž|"
@@ -135,7 +136,7 @@ W["VEC_NOM"] = words(
     "kniha kouzel|železná klec|hromada kostí|zřícená kaple|malá chýše|černý kůň|rudý krystal|"
     "studánka|zlatá koruna|zapomenutý oltář|bílá věž|dračí lebka|kouzelné zrcadlo|stará loď|"
     "šibenice|lovecký zámeček|železný klíč|hrob statečného muže|zbořená zeď|ohniště|"
-    "rezavá zbroj|sud vína|žulový kříž|kamenný stůl|mrtvý kůň")
+    "rezavá zbroj|sud vína|žulový kříž|kamenný stůl|mrtvý kůň|prázdný trón|starý trón")
 W["VEC_ACC"] = words(
     "starý meč|zlatý klíč|starou mapu|kouzelnou hůl|lektvar|knihu kouzel|prsten|amulet|"
     "dračí vejce|stříbrnou dýku|železnou helmu|korunu|truhlu zlata|svitek|pochodeň|lano|"
@@ -233,7 +234,7 @@ TOPUP = {
     "ç": "Je čas.|Kde je meč?|Je na to čas.|Pak odejdou pryč.",
     "é": "To je dobré.|Bylo to zlé.|Tak je to jisté.|Dobré.",
     "ë": "Kde jsou děti?|Bylo to někde tam.|Je to jen tělo.|Opět tam.",
-    "í": "Nic víc.|Kdo ví.|Nikdo neví.|Tak to psali na zdi.".replace("psali na zdi", "stojí"),
+    "í": "Nic víc.|Kdo ví.|Nikdo neví.|Tak to stojí.",
     "ů": "Vrať se domů.|Tak pojď dolů.|Je tam dům.",
     "ý": "Byl to dobrý den.|Je to nový den.|Byl to starý pes.",
     "ú": "Je to úkol.|Pak nastal úsvit.|Byl to jen úder.",
@@ -255,7 +256,7 @@ PAD = {
     "quest": words(
         "Pak se vrat.|Bude to boj.|Je to tvoje povinnost.|Najdi ho.|Jdi hned.|Bez obav.|"
         "Pak prijd sem.|Pak to bude dobre.|Pozor!|Hned!|Tudy.|Jdi.|Ne.|Hm."),
-    "message": words("Pozor!|Ano.|Hned.|Zkus to znovu.|Pak.|Ne.|Tudy.|Stop!|Konec."),
+    "message": words("Pozor!|Ano.|Hned.|Zkus to znovu.|Ne.|Tudy.|Stop!|Konec.|Hm."),
     "talk": words(
         "Ano.|Ne.|Tak jo.|Hm.|Dobre.|Sbohem.|Pozor!|Co ted?|Jak to?|Opravdu?|Jsem tady.|"
         "Kdo jsi?|Pomoc!|Nashledanou.|Jen do toho.|Ano, pane.|Ne, pane.|To nic.|Tak to je.|Ted!"),
@@ -331,7 +332,13 @@ W["MSG"] = words(
     "Tento předmět nelze nést.|Obchodník už nic nemá.|Nemáš volné místo.|Jsi v bezpečí.|"
     "Cítíš se silnější.|Svitek se rozpadl.|Lektvar účinkuje.|Účinek vyprchal.|"
     "Jsi prokletý.|Kletba byla zrušena.|Postava se nemůže hýbat.|Družina je úplná.|"
-    "Mapa je neúplná.|Zvolil jsi lehkou obtížnost.|Zvolil jsi těžkou obtížnost.")
+    "Mapa je neúplná.|Zvolil jsi lehkou obtížnost.|Zvolil jsi těžkou obtížnost.|"
+    "Tvé zdraví je nízké.|Zbraň je poškozená.|Měšec je prázdný.|Děkujeme za hru.|"
+    "Hledáš něco?|Všechno je ztraceno.|Město je uzavřené.|Svět je v ohrožení.|"
+    "Dveře se nedají otevřít.|Během noci jsi odpočinul.|Něco se změnilo.|Cesta je volná.|"
+    "Žádné zlato.|Žádný předmět.|Čas vypršel.|Šíp zasáhl cíl.|Štít je zničený.|"
+    "Tvé jméno je uloženo.|Někdo tě sleduje.|Zvěř utekla.|Obchod je zavřený.|"
+    "Tvé kouzlo je silnější.|Dveře jsou otevřené.|Tvůj kůň je pryč.|Svíce dohořela.")
 W["MSG"] = list(dict.fromkeys(W["MSG"]))
 
 NAME_TEMPLATES = ["{ADJ_M} {N_M}", "{ADJ_F} {N_F}", "{ADJ_N} {N_N}", "{N_ANY} {GEN}"]
@@ -389,10 +396,7 @@ CREDIT_WHO = words(
     "Ondřej Beneš|Michal Fiala|Alena Sedláčková|Josef Doležal|Lenka Zemanová|David Kolář|"
     "Marie Navrátilová|Jakub Čermák|Filip Vaněk|Tereza Jelínková|Lukáš Říha|Kateřina Žáková|"
     "Roman Šťastný")
-W["CREDIT_WORK"] = CREDIT_WORK
-W["CREDIT_WHO"] = CREDIT_WHO
 W["ROK"] = ["2001", "2002", "2003", "2004"]
-CREDIT = ["{CREDIT_WORK} © {ROK} {CREDIT_WHO}"]
 ORDINALS = words(
     "první|druhá|třetí|čtvrtá|pátá|šestá|sedmá|osmá|devátá|desátá|jedenáctá|dvanáctá|"
     "třináctá|čtrnáctá|patnáctá|šestnáctá|sedmnáctá|osmnáctá|devatenáctá|dvacátá|"
@@ -414,7 +418,7 @@ def parse(template):
 
 TEMPLATES = {}
 for kind, group in [("story", STORY), ("quest", QUEST), ("talk", TALK), ("message", MESSAGE),
-                    ("item", NAME_TEMPLATES), ("credit", CREDIT)]:
+                    ("item", NAME_TEMPLATES)]:
     TEMPLATES[kind] = [parse(t) for t in group]
 
 
@@ -438,7 +442,7 @@ class Writer:
     def fits(self, text, count):
         if any(ch not in self.allowed for ch in text):
             return False
-        return all(count[ch] + k <= self.caps.get(ch, k) for ch, k in high(text).items()
+        return all(count[ch] + k <= self.caps[ch] for ch, k in high(text).items()
                    if ch in self.caps)
 
     def cost(self, text, count, n):
@@ -490,17 +494,22 @@ class Writer:
         self.count.update(high(text))
         self.n += len(text)
 
-    def line(self, kind, goal):
-        """Sentences of kind until the running text length reaches goal."""
+    def line(self, kind, goal, tries=1):
+        """Sentences of kind until the running text length reaches goal.
+
+        A sentence that would overshoot ends the line, unless another of the
+        tries fits.
+        """
         text = ""
-        while True:
+        misses = 0
+        while self.n < goal and misses < tries:
             piece = (" " if text else "") + self.sentence(kind)
             if text and self.n + len(piece) > goal:
-                return text
+                misses += 1
+                continue
             self.commit(piece)
             text += piece
-            if self.n >= goal:
-                return text
+        return text
 
 
 class Line:
@@ -576,6 +585,7 @@ class Layout:
         self.index = index
         self.name, self.size, self.final_break = FILES[index]
         self.rows = []  # Line objects or fixed strings
+        self.base = self.topped = self.padded = 0
 
     def text_lines(self):
         return [r for r in self.rows if isinstance(r, Line)]
@@ -594,7 +604,10 @@ class Layout:
 
 
 def plan_goals(layout):
-    """Cumulative text length at which each templated line should end."""
+    """Scales the planned length of the open lines so the text fills the file.
+
+    Returns the number of text bytes the file holds.
+    """
     budget = layout.size - layout.fixed_bytes()
     lines = layout.text_lines()
     fixed = sum(l.target for l in lines if not l.open_end)
@@ -618,6 +631,7 @@ def write_lines(writer, layout, kinds):
 
 def top_up(writer, layout, targets):
     """Adds one-letter phrases until every count is exact."""
+    layout.base = writer.n
     heap = [(-(l.target - len(l.text)), i, l) for i, l in enumerate(layout.text_lines())
             if l.open_end]
     heapq.heapify(heap)
@@ -631,6 +645,7 @@ def top_up(writer, layout, targets):
             heapq.heappush(heap, (-(l.target - len(l.text)), i, l))
     for ch in targets:
         assert writer.count[ch] == targets[ch], (layout.name, ch)
+    layout.topped = writer.n - layout.base
 
 
 def pad(rng, lines, missing, pool, once=False):
@@ -644,7 +659,8 @@ def pad(rng, lines, missing, pool, once=False):
     heapq.heapify(heap)
     while missing:
         _, i, l = heapq.heappop(heap)
-        order = sorted(pool, key=lambda p: (-len(p) if missing > 40 else 0, rng.random()))
+        order = sorted(pool, key=lambda p: (-len(p) if missing > 40 and not once else 0,
+                                            rng.random()))
         phrase = next(p for p in order if len(p) <= missing and reach[missing - len(p)])
         l.text += phrase
         missing -= len(phrase)
@@ -655,6 +671,7 @@ def pad(rng, lines, missing, pool, once=False):
 def pad_to_size(rng, layout, pool):
     missing = layout.size - len(layout.render())
     assert missing >= 0, (layout.name, missing)
+    layout.padded = missing
     lines = [l for l in layout.text_lines() if l.open_end]
     pad(rng, lines, missing, [" " + p if not p.startswith(" ") else p for p in pool],
         once=pool is PAD["item"])
@@ -671,7 +688,7 @@ def make_dei(rng):
             line.text = NAMES_FIXED[i]
         names.append(line)
         layout.rows += ["", line]  # the key row is filled once the name exists
-    budget = plan_goals(layout)
+    plan_goals(layout)
     # Dei takes a small natural share; the other files get what is left.
     total_budget = sum(size for _, size, _ in FILES)
     targets = {}
@@ -680,6 +697,7 @@ def make_dei(rng):
             targets[ch] = max(2, round(1.5 * total * FILES[0][1] / total_budget))
     targets["Ú"] = 1
     targets["Ž"] = 2
+    budget = sum(l.target for l in names)
     writer = Writer(rng, 0, targets, budget * ALPHA[0])
     used = set(NAMES_FIXED.values())
     goal = 0.0
@@ -694,7 +712,8 @@ def make_dei(rng):
             used.add(line.text)
         writer.commit(line.text)
     for k, line in enumerate(names):
-        layout.rows[2 + 2 * k] = "[%s]" % key_for(line.text, used_keys)
+        layout.rows[1 + 2 * k] = "[%s]" % key_for(line.text, used_keys)
+    layout.base = writer.n
     pad_to_size(rng, layout, PAD["item"])
     return layout, writer.count
 
@@ -741,8 +760,14 @@ def make_dem(rng, targets):
         title.text = writer.choose(TITLES, writer.count, writer.n, False, used_titles)
         used_titles.add(title.text)
         writer.commit(title.text)
-    for credit in credit_lines:
-        credit.text = writer.sentence("credit")
+    # Go through the works in turn, so that none repeats much.
+    works = sorted(CREDIT_WORK, key=lambda work: rng.random())
+    for k, credit in enumerate(credit_lines):
+        for step in range(len(works)):
+            work = works[(k + step) % len(works)]
+            credit.text = writer.compose([[work + " © "], W["ROK"], [" "], CREDIT_WHO])
+            if credit.text is not None:
+                break
         writer.commit(credit.text)
     for made in titles + credit_lines:
         made.target = len(made.text)
@@ -764,7 +789,7 @@ def make_dem(rng, targets):
         if made.text is not None:
             writer.commit(made.text)
         elif made is long_line:
-            made.text = writer.line("story", writer.n + made.target * ALPHA[1])
+            made.text = writer.line("story", writer.n + made.target, tries=60)
         else:
             made.text = writer.line("story", goal)
     top_up(writer, layout, targets)
@@ -796,7 +821,7 @@ def main():
     rng = random.Random(SEED)
     dei, dei_count = make_dei(rng)
     remaining = {ch: total - dei_count[ch] for ch, (total, _) in HIGH.items()}
-    budgets = {1: 71000, 2: 11800, 3: 6750, 4: 45200}
+    budgets = {index: FILES[index][1] for index in (1, 2, 3, 4)}
     targets = allocate(remaining, budgets)
     dem, _ = make_dem(rng, targets[1])
     minf, _ = make_numbered(rng, 2, targets[2], 71, [str(k + 1) for k in range(71)],
@@ -812,7 +837,8 @@ def main():
         data = layout.render()
         assert len(data) == layout.size, (layout.name, len(data), layout.size)
         (OUT / layout.name).write_bytes(data)
-        print("%-9s %6d bytes" % (layout.name, len(data)))
+        print("%-9s %6d bytes: %6d from templates, %4d top-up, %4d padding"
+              % (layout.name, len(data), layout.base, layout.topped, layout.padded))
 
 
 if __name__ == "__main__":

@@ -55,4 +55,6 @@ void WritePlaceholder(const fs::path& File, std::size_t Size, unsigned Seed) {
   WriteBytes(File, Bytes);
 }
 
-fs::path SharedFixture(const std::string& Relative) { return fs::path(Q2_SHARED_DIR) / Relative; }
+fs::path SharedFixture(const std::string& Relative) {
+  return fs::path(Q2_SHARED_DIR) / "fixtures" / Relative;
+}
