@@ -148,7 +148,15 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   DirectoryListBox1->FileList = FileListBox1;
   DriveComboBox1->DirList = DirectoryListBox1;
   FileListBox1->SetMask("*.exe");
-  ShowFolder(HostCurrentFolder());
+  DirectoryListBox1->OnOpen = [this](const std::string& Path) { ShowFolder(Path); };
+  DriveComboBox1->OnSelect = [this](int Index) { ShowDrive(Index); };
+  const std::string Current = HostCurrentFolder();
+  try {
+    ShowFolder(Current);
+  } catch (const EInOutError&) {
+    // A current folder that cannot be listed still names where the panel starts.
+    DirectoryListBox1->Show(Current, {});
+  }
 
   BinList1 = new TBinList(this);
   BinList1->SetName("BinList1");

@@ -39,6 +39,10 @@ void HostRefreshUi() { HostInUse().RefreshUi(); }
 std::int64_t HostFindFirstSize(const std::string& Name) { return HostInUse().FindFirstSize(Name); }
 std::string HostCurrentFolder() { return HostInUse().CurrentFolder(); }
 bool HostSetCurrentFolder(const std::string& Path) { return HostInUse().SetCurrentFolder(Path); }
+std::vector<THostEntry> HostListFolder(const std::string& Path) {
+  return HostInUse().ListFolder(Path);
+}
+std::vector<THostDrive> HostDrives() { return HostInUse().Drives(); }
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key) {
   return HostInUse().RegistryOpen(Hive, Key);

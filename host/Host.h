@@ -13,6 +13,19 @@ class TStream;
 
 enum class THKey { HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER };
 
+struct THostEntry {
+  std::string Name;
+  bool Folder = false;
+  bool operator==(const THostEntry&) const = default;
+};
+
+// A place the folder panel's drive selector offers: where it leads and what it shows.
+struct THostDrive {
+  std::string Root;
+  std::string Label;
+  bool operator==(const THostDrive&) const = default;
+};
+
 // An open or closed byte file; the host decides what Handle means.
 class HostByteFile {
 public:
@@ -42,6 +55,10 @@ public:
   virtual std::int64_t FindFirstSize(const std::string& Name) = 0;
   virtual std::string CurrentFolder() = 0;
   virtual bool SetCurrentFolder(const std::string& Path) = 0;
+  // The entries of one folder without "." and ".."; raises EInOutError
+  // with the system's error number when the folder cannot be entered.
+  virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
+  virtual std::vector<THostDrive> Drives() = 0;
 
   virtual bool RegistryOpen(THKey Hive, const std::string& Key) = 0;
   virtual std::vector<std::string> RegistryValueNames() = 0;
@@ -79,6 +96,8 @@ void HostRefreshUi();
 std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
+std::vector<THostEntry> HostListFolder(const std::string& Path);
+std::vector<THostDrive> HostDrives();
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key);
 std::vector<std::string> HostRegistryValueNames();

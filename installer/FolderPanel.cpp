@@ -3,10 +3,69 @@
 #include "host/Host.h"
 #include "installer/TForm1.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const char* const DataSuffix = "\\data\\game\\";
 const char* const BackupSuffix = "\\data\\game\\Orig_EN\\";
+
+std::string Lower(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  return Text;
+}
+
+bool LessIgnoringCase(const std::string& A, const std::string& B) {
+  const std::string LowerA = Lower(A), LowerB = Lower(B);
+  return LowerA != LowerB ? LowerA < LowerB : A < B;
+}
+
+// A folder path as its root ("C:\\" or "/") and the names below it; a
+// drive letter brings Windows separators, anything else the native one.
+struct TFolderPath {
+  std::string Root;
+  char Separator = '/';
+  std::vector<std::string> Names;
+
+  explicit TFolderPath(const std::string& Path) {
+    std::size_t At = 0;
+    if (Path.size() >= 2 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':') {
+      Root = Path.substr(0, 2) + "\\";
+      Separator = '\\';
+      At = 2;
+    } else {
+      Root = "/";
+    }
+    while (At < Path.size()) {
+      const std::size_t End = std::min(Path.find_first_of("\\/", At), Path.size());
+      const std::string Name = Path.substr(At, End - At);
+      if (Name == "..") {
+        if (!Names.empty())
+          Names.pop_back();
+      } else if (!Name.empty() && Name != ".") {
+        Names.push_back(Name);
+      }
+      At = End + 1;
+    }
+  }
+
+  // The folder Depth levels below the root, with no separator at its end.
+  std::string Upto(std::size_t Depth) const {
+    std::string Path = Root;
+    for (std::size_t I = 0; I < Depth; ++I)
+      Path += (I ? std::string(1, Separator) : "") + Names[I];
+    return Path;
+  }
+  std::string Child(const std::string& Name) const {
+    return Names.empty() ? Root + Name : Upto(Names.size()) + Separator + Name;
+  }
+};
+
+bool IsProgram(const std::string& Name) {
+  return Name.size() > 4 && Lower(Name.substr(Name.size() - 4)) == ".exe";
+}
 
 } // namespace
 
@@ -43,8 +102,58 @@ void TForm1::Button7Click(TObject*) {
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {
-  HostSetCurrentFolder(Folder);
-  const std::string Current = HostCurrentFolder();
-  DirectoryListBox1->Show(Current, {});
-  FileListBox1->Show(Current, {});
+  const TFolderPath Path(Folder);
+  const std::string Current = Path.Upto(Path.Names.size());
+  // Listed first: a folder that cannot be entered raises here and the
+  // panel stays where it was.
+  std::vector<THostEntry> Entries = HostListFolder(Current);
+  HostSetCurrentFolder(Current);
+
+  std::vector<TDirectoryEntry> Rows;
+  for (std::size_t Depth = 0; Depth <= Path.Names.size(); ++Depth)
+    Rows.push_back({Depth ? Path.Names[Depth - 1] : Path.Root, Path.Upto(Depth),
+                    static_cast<int>(Depth), Depth == Path.Names.size()});
+  std::vector<std::string> Folders, Programs;
+  for (const THostEntry& Entry : Entries) {
+    if (Entry.Folder)
+      Folders.push_back(Entry.Name);
+    else if (IsProgram(Entry.Name))
+      Programs.push_back(Entry.Name);
+  }
+  std::sort(Folders.begin(), Folders.end(), LessIgnoringCase);
+  std::sort(Programs.begin(), Programs.end(), LessIgnoringCase);
+  for (const std::string& Name : Folders)
+    Rows.push_back({Name, Path.Child(Name), static_cast<int>(Path.Names.size()) + 1, false});
+  DirectoryListBox1->Show(Current, std::move(Rows));
+  FileListBox1->Show(Current, std::move(Programs));
+
+  // The drive whose root is the longest start of the folder.
+  std::vector<TDriveEntry> Drives;
+  int Chosen = -1;
+  std::size_t ChosenLength = 0;
+  for (const THostDrive& Drive : HostDrives()) {
+    const TFolderPath DrivePath(Drive.Root);
+    const std::string Root = DrivePath.Upto(DrivePath.Names.size());
+    const bool EndsInSeparator = Root.back() == '/' || Root.back() == '\\';
+    const bool Holds = Lower(Current).rfind(Lower(Root), 0) == 0 &&
+                       (Current.size() == Root.size() || EndsInSeparator ||
+                        Current[Root.size()] == Path.Separator);
+    if (Holds && Root.size() >= ChosenLength) {
+      Chosen = static_cast<int>(Drives.size());
+      ChosenLength = Root.size();
+    }
+    Drives.push_back({Root, Drive.Label});
+  }
+  if (Chosen >= 0)
+    DriveFolders[Drives[static_cast<std::size_t>(Chosen)].Root] = Current;
+  DriveComboBox1->Show(std::move(Drives), Chosen);
+}
+
+void TForm1::ShowDrive(int Index) {
+  const std::vector<TDriveEntry>& Drives = DriveComboBox1->Drives();
+  if (Index < 0 || Index >= static_cast<int>(Drives.size()))
+    return;
+  const std::string& Root = Drives[static_cast<std::size_t>(Index)].Root;
+  const auto Last = DriveFolders.find(Root);
+  ShowFolder(Last != DriveFolders.end() ? Last->second : Root);
 }

@@ -81,7 +81,12 @@ void TForm1::FormCreate(TObject*) {
   State.BackupPath = State.GameDataPath + "Orig_en\\";
   if (!State.GamePath.empty() && HostFolderExists(State.GamePath)) {
     Label1->SetCaption(State.GamePath);
-    ShowFolder(State.GamePath);
+    try {
+      ShowFolder(State.GamePath);
+    } catch (const EInOutError& E) {
+      // Only the panel's list is lost; the checks below still have to run.
+      Application().ShowException(E);
+    }
   }
   Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
   Button6->SetEnabled(CheckFolder(State.BackupPath, 1));

@@ -7,6 +7,7 @@
 #include "store/uLoadFileList.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // The installer's one window. The controls are built from the layout table
@@ -62,8 +63,12 @@ public:
   // Named files the backup folder lacks for a complete English set.
   int BackupShortfall(bool Pending);
 
-  // Moves the folder panel's browsing controls to Folder.
+  // Moves the folder panel's browsing controls to Folder, which becomes
+  // the process's current folder; raises EInOutError when it cannot be entered.
   void ShowFolder(const std::string& Folder);
+  // Moves them to the last folder shown on that drive, or to its root.
+  void ShowDrive(int Index);
+  std::map<std::string, std::string> DriveFolders;
 };
 
 // Size of the first entry matching Name, as a signed 32-bit number; -1 when none.

@@ -99,3 +99,72 @@ TEST_F(FolderPanelTest, OrigENAndOrigenNameOneFolder) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   EXPECT_EQ(fs::file_size(Data / "Qm2.dem"), GamePrefix::EnglishSizes[1]);
 }
+
+TEST_F(FolderPanelTest, TheTreeShowsTheWayDownAndTheSubfoldersAndTheProgramsBeside) {
+  TForm1& F = StartWithoutKey();
+  const fs::path Game = Chosen();
+  fs::create_directories(Game / "Saves");
+  fs::create_directories(Game / "bonus");
+  for (const char* Name : {"Q2.EXE", "setup.exe", "readme.txt", "exe"})
+    WriteText(Game / Name, "");
+  Choose(Game);
+  std::vector<std::string> Names;
+  std::vector<int> Levels;
+  std::string Current;
+  for (const TDirectoryEntry& Row : F.DirectoryListBox1->Entries()) {
+    Names.push_back(Row.Name);
+    Levels.push_back(Row.Level);
+    if (Row.Current)
+      Current = Row.Path;
+  }
+  const std::size_t Depth = std::distance(Game.begin(), Game.end()) - 1;
+  ASSERT_EQ(Names.size(), Depth + 1 + 3);
+  EXPECT_EQ(Names.front(), "/");
+  EXPECT_EQ(Names[Depth], "Q2");
+  EXPECT_EQ(std::vector<std::string>(Names.end() - 3, Names.end()),
+            (std::vector<std::string>{"bonus", "data", "Saves"}));
+  EXPECT_EQ(Levels.back(), static_cast<int>(Depth) + 1);
+  EXPECT_EQ(Current, Game.string());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Game.string());
+  EXPECT_EQ(F.FileListBox1->Items().Lines(), (std::vector<std::string>{"Q2.EXE", "setup.exe"}));
+  EXPECT_EQ(fs::current_path(), Game);
+
+  // Opening the parent row goes up one level.
+  F.DirectoryListBox1->OnOpen(F.DirectoryListBox1->Entries()[Depth - 1].Path);
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Game.parent_path().string());
+}
+
+TEST_F(FolderPanelTest, TheDriveSelectorOffersTheWineDrivesAndRemembersWhereItWas) {
+  TForm1& F = StartWithoutKey();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::EnglishSizes);
+  Click(F.Button3);
+  const auto& Drives = F.DriveComboBox1->Drives();
+  const auto C = std::find_if(Drives.begin(), Drives.end(),
+                              [](const TDriveEntry& D) { return D.Root == "C:\\"; });
+  ASSERT_NE(C, Drives.end());
+  const int CIndex = static_cast<int>(C - Drives.begin());
+  Run([&] { F.DriveComboBox1->OnSelect(CIndex); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\");
+  EXPECT_EQ(F.DriveComboBox1->ItemIndex(), CIndex);
+  Run([&] { F.DirectoryListBox1->OnOpen("C:\\Hry\\Quelmar 2"); });
+  Click(F.Button4);
+  EXPECT_EQ(F.Label8->Caption(), "...prověřeno OK");
+
+  // Back on the root drive, the folder last shown there.
+  Run([&] { F.DriveComboBox1->OnSelect(0); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Chosen().string());
+  Run([&] { F.DriveComboBox1->OnSelect(CIndex); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\Hry\\Quelmar 2");
+}
+
+TEST_F(FolderPanelTest, AFolderThatCannotBeEnteredIsShownAsAnIOError) {
+  TForm1& F = StartWithoutKey();
+  Host.FailKind(THostCall::ListFolder);
+  Run([&] { F.DirectoryListBox1->OnOpen(Prefix.Root().string()); });
+  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Chosen().string());
+  Host.PassKind(THostCall::ListFolder);
+  Errors.clear();
+  Run([&] { F.DirectoryListBox1->OnOpen((Prefix.Root() / "nowhere").string()); });
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid filename."}));
+}

@@ -29,7 +29,8 @@ TEST_F(InstallerTest, StartUpListsTheStoredFilesAndTheEnglishSizes) {
   EXPECT_EQ(F.Label1->Caption(), "C:\\Hry\\Quelmar 2");
   EXPECT_EQ(F.State.GameDataPath, "C:\\Hry\\Quelmar 2\\data\\game\\");
   EXPECT_EQ(F.State.BackupPath, "C:\\Hry\\Quelmar 2\\data\\game\\Orig_en\\");
-  EXPECT_EQ(fs::path(F.DirectoryListBox1->Directory()), Prefix.Game());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\Hry\\Quelmar 2");
+  EXPECT_EQ(fs::current_path(), Prefix.Game());
   EXPECT_EQ(F.Label5->Caption(), "");
   EXPECT_EQ(F.Label8->Caption(), "");
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");

@@ -49,6 +49,15 @@ std::string TFaultHost::CurrentFolder() {
 bool TFaultHost::SetCurrentFolder(const std::string& Path) {
   return !Fails(THostCall::SetCurrentFolder) && FInner.SetCurrentFolder(Path);
 }
+std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
+  if (Fails(THostCall::ListFolder))
+    throw EInOutError(5);
+  return FInner.ListFolder(Path);
+}
+std::vector<THostDrive> TFaultHost::Drives() {
+  Fails(THostCall::Drives);
+  return FInner.Drives();
+}
 bool TFaultHost::RegistryOpen(THKey Hive, const std::string& Key) {
   return !Fails(THostCall::RegistryOpen) && FInner.RegistryOpen(Hive, Key);
 }

@@ -7,7 +7,7 @@
 
 enum class THostCall {
   FileExists, FolderExists, CreateFolder, DeleteFile, MoveFile, ExeFolder, RefreshUi,
-  FindFirstSize, CurrentFolder, SetCurrentFolder, RegistryOpen, RegistryValueNames,
+  FindFirstSize, CurrentFolder, SetCurrentFolder, ListFolder, Drives, RegistryOpen, RegistryValueNames,
   RegistryReadString, RegistryClose, WriteStreamFile, OpenExisting, CreateFile, FileLength,
   Seek, ReadBytes, WriteBytes, CloseFile,
 };
@@ -15,7 +15,7 @@ enum class THostCall {
 // Wraps the platform's host and is in use for its life. It can fail the
 // N-th call, or every call of one kind, the way the platform fails: the
 // boolean calls give false, the byte-file calls transfer nothing, the
-// stream file raises its error. It also puts the executable's folder where
+// stream file and a folder listing raise their errors. It also puts the executable's folder where
 // a test wants it, so that no two tests share a temporary file.
 class TFaultHost : public THost {
 public:
@@ -40,6 +40,8 @@ public:
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
+  std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  std::vector<THostDrive> Drives() override;
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
   std::string RegistryReadString(const std::string& Name) override;

@@ -1,0 +1,105 @@
+// One whole install against the same file work done directly: five
+// renames and the five files written in one piece each.
+
+#include "components/TApplication.h"
+#include "installer/TForm1.h"
+#include "tests/support/FaultHost.h"
+#include "tests/support/GamePrefix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts the English set back in place and empties the backup folder.
+void Reset(const GamePrefix& Prefix, const std::vector<std::vector<std::uint8_t>>& English) {
+  fs::remove_all(Prefix.Backup());
+  for (std::size_t K = 0; K < English.size(); ++K)
+    WriteBytes(Prefix.Data() / GamePrefix::Names[K], English[K]);
+}
+
+std::vector<std::vector<std::uint8_t>> Read(const fs::path& Folder) {
+  std::vector<std::vector<std::uint8_t>> Files;
+  for (const char* Name : GamePrefix::Names)
+    Files.push_back(ReadBytes(Folder / Name));
+  return Files;
+}
+
+void Install(benchmark::State& State) {
+  GamePrefix Prefix;
+  TempFolder Exe;
+  TFaultHost Host(Exe.Path().string() + "/");
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const auto English = Read(Prefix.Data());
+  TForm1 Form(nullptr);
+  Application().Dispatch([&] { Form.OnCreate(&Form); });
+  for (auto _ : State) {
+    State.PauseTiming();
+    Reset(Prefix, English);
+    Form.Button2->SetEnabled(true);
+    State.ResumeTiming();
+    Application().Dispatch([&] { Form.Button2->Click(); });
+  }
+  if (Form.Label5->Caption() != "CS instalována")
+    State.SkipWithError("the install did not complete");
+}
+
+void Baseline(benchmark::State& State) {
+  GamePrefix Prefix;
+  Prefix.PutEnglish();
+  const auto English = Read(Prefix.Data());
+  TForm1 Form(nullptr); // only for the stored files
+  std::vector<std::vector<std::uint8_t>> Stored;
+  for (int K = 0; K < 5; ++K) {
+    TMemoryStream* Data = Form.BinList1->Items()->ItemAt(K)->ItemData();
+    const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
+    Stored.emplace_back(Bytes + 4, Bytes + Data->Size());
+  }
+  for (auto _ : State) {
+    State.PauseTiming();
+    Reset(Prefix, English);
+    State.ResumeTiming();
+    fs::create_directory(Prefix.Backup());
+    for (std::size_t K = 0; K < 5; ++K) {
+      fs::rename(Prefix.Data() / GamePrefix::Names[K], Prefix.Backup() / GamePrefix::Names[K]);
+      std::ofstream Out(Prefix.Data() / GamePrefix::Names[K], std::ios::binary);
+      Out.write(reinterpret_cast<const char*>(Stored[K].data()),
+                static_cast<std::streamsize>(Stored[K].size()));
+    }
+  }
+}
+
+BENCHMARK(Install)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(Baseline)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Keeps each run's time per iteration so the ratio can be printed.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    for (const Run& R : Runs)
+      if (R.run_type == Run::RT_Iteration)
+        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(Runs);
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  if (Reporter.Times.count("Install") && Reporter.Times.count("Baseline"))
+    std::printf("install/baseline: %.2f\n", Reporter.Times["Install"] / Reporter.Times["Baseline"]);
+  benchmark::Shutdown();
+  return 0;
+}
