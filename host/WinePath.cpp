@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <map>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -38,9 +39,13 @@ char32_t FoldLetter(char32_t C) {
   return C;
 }
 
-bool IsSeparator(char C) { return C == '\\' || C == '/'; }
+bool IsSeparator(char C) {
+  return C == '\\' || C == '/';
+}
 
-bool IsAsciiLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
+bool IsAsciiLetter(char C) {
+  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+}
 
 std::vector<std::string> SplitNative(const std::string& Path) {
   std::vector<std::string> Parts;
@@ -83,6 +88,53 @@ std::optional<std::string> WorkingFolder() {
   return std::string(Buffer.data());
 }
 
+// The folder a drive link leads to. Resolving it takes a look at every
+// link on the way, so the answer is kept while the link itself is the same.
+std::optional<std::string> DriveRoot(const std::string& Link) {
+  struct TKnown {
+    dev_t Device;
+    ino_t Inode;
+    timespec Changed;
+    std::string Root;
+  };
+  static std::map<std::string, TKnown> Known;
+  struct stat Info;
+  if (lstat(Link.c_str(), &Info) != 0) {
+    Known.erase(Link);
+    return std::nullopt;
+  }
+  const auto It = Known.find(Link);
+  if (It != Known.end() && It->second.Device == Info.st_dev && It->second.Inode == Info.st_ino &&
+      It->second.Changed.tv_sec == Info.st_ctim.tv_sec &&
+      It->second.Changed.tv_nsec == Info.st_ctim.tv_nsec)
+    return It->second.Root;
+  const auto Root = RealFolder(Link);
+  if (Root)
+    Known[Link] = {Info.st_dev, Info.st_ino, Info.st_ctim, *Root};
+  return Root;
+}
+
+// Rest appended to Parts as spelled, when it holds no "..".
+std::optional<std::string> ExactPath(const std::vector<std::string>& Parts, std::string_view Rest) {
+  std::string Path = JoinNative(Parts);
+  std::size_t Start = 0;
+  while (Start <= Rest.size()) {
+    std::size_t End = Start;
+    while (End < Rest.size() && !IsSeparator(Rest[End]))
+      ++End;
+    const std::string_view Name = Rest.substr(Start, End - Start);
+    Start = End + 1;
+    if (Name == "..")
+      return std::nullopt;
+    if (Name.empty() || Name == ".")
+      continue;
+    if (Path != "/")
+      Path += '/';
+    Path += Name;
+  }
+  return Path;
+}
+
 // The entry of Folder that Name stands for: Name itself when it exists,
 // else the first entry in byte order equal to it ignoring case.
 std::optional<std::string> FindEntry(const std::string& Folder, const std::string& Name) {
@@ -92,7 +144,10 @@ std::optional<std::string> FindEntry(const std::string& Folder, const std::strin
     return Name;
   if (errno != ENOENT)
     return std::nullopt;
-  std::unique_ptr<DIR, decltype(&closedir)> Dir(opendir(Folder.c_str()), &closedir);
+  struct TCloseDir {
+    void operator()(DIR* Dir) const { closedir(Dir); }
+  };
+  std::unique_ptr<DIR, TCloseDir> Dir(opendir(Folder.c_str()));
   if (!Dir)
     return std::nullopt;
   std::optional<std::string> Best;
@@ -178,17 +233,18 @@ std::optional<std::string> WineNativePath(const std::string& Path, const std::st
 
   // \\?\C:\... and \\.\C:\... name the same as C:\...
   bool Device = false;
-  if (Rest.size() >= 4 && Rest[0] == '\\' && Rest[1] == '\\' && (Rest[2] == '?' || Rest[2] == '.') &&
-      IsSeparator(Rest[3])) {
+  if (Rest.size() >= 4 && Rest[0] == '\\' && Rest[1] == '\\' &&
+      (Rest[2] == '?' || Rest[2] == '.') && IsSeparator(Rest[3])) {
     Rest.remove_prefix(4);
     Device = true;
   }
 
   std::vector<std::string> Parts;
   std::size_t Floor = 0; // ".." stops at a drive's root
+  // "C:name" has no per-drive current folder here: it is taken from C:'s root.
   if (Rest.size() >= 2 && IsAsciiLetter(Rest[0]) && Rest[1] == ':') {
     const char Letter = static_cast<char>(Rest[0] | 0x20);
-    const auto Root = RealFolder(Prefix + "/dosdevices/" + Letter + ":");
+    const auto Root = DriveRoot(Prefix + "/dosdevices/" + Letter + ":");
     if (!Root)
       return std::nullopt;
     Parts = SplitNative(*Root);
@@ -203,6 +259,22 @@ std::optional<std::string> WineNativePath(const std::string& Path, const std::st
     Parts = SplitNative(*Here);
   }
   const bool Trailing = !Rest.empty() && IsSeparator(Rest.back());
+
+  // Most paths name what exists exactly as spelled: one look settles them.
+  if (const auto Exact = ExactPath(Parts, Rest)) {
+    struct stat Info;
+    if (lstat(Exact->c_str(), &Info) == 0)
+      return Trailing && *Exact != "/" ? *Exact + "/" : *Exact;
+    // Often only the last name is missing or spelled otherwise.
+    const std::size_t Slash = Exact->find_last_of('/');
+    const std::string Parent = Exact->substr(0, Slash);
+    if (Slash != std::string::npos && Parent.size() >= JoinNative(Parts).size() &&
+        stat(Parent.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+      const std::string Name = Exact->substr(Slash + 1);
+      const std::string Native = Parent + "/" + FindEntry(Parent, Name).value_or(Name);
+      return Trailing ? Native + "/" : Native;
+    }
+  }
 
   // Once a component is missing, those after it cannot exist either.
   std::vector<bool> Missing(Parts.size(), false);

@@ -3,6 +3,7 @@
 #include "host/WinePath.h"
 
 #include <cstring>
+#include <ios>
 #include <string_view>
 
 namespace {
@@ -50,11 +51,20 @@ public:
     return Any;
   }
 
+  // Reading stopped on an error rather than at the end.
+  bool Failed() const { return FFailed; }
+
 private:
   bool Fill() {
     if (!FSource)
       return false;
-    const std::streamsize Got = FSource->sgetn(FChunk.data(), static_cast<std::streamsize>(FChunk.size()));
+    std::streamsize Got = 0;
+    try {
+      Got = FSource->sgetn(FChunk.data(), static_cast<std::streamsize>(FChunk.size()));
+    } catch (const std::ios_base::failure&) {
+      // libstdc++'s file buffer throws on a read error (a folder, EIO).
+      FFailed = true;
+    }
     FAt = 0;
     FEnd = Got > 0 ? static_cast<std::size_t>(Got) : 0;
     if (FEnd == 0)
@@ -66,6 +76,7 @@ private:
   std::vector<char> FChunk;
   std::size_t FAt = 0;
   std::size_t FEnd = 0;
+  bool FFailed = false;
 };
 
 int HexDigit(char C) {
@@ -130,14 +141,30 @@ bool ParseString(std::string_view Line, std::size_t& At, char End, std::u16strin
         return false;
       const char Escape = Line[At++];
       switch (Escape) {
-      case 'a': Out.push_back(u'\a'); continue;
-      case 'b': Out.push_back(u'\b'); continue;
-      case 'e': Out.push_back(0x1B); continue;
-      case 'f': Out.push_back(u'\f'); continue;
-      case 'n': Out.push_back(u'\n'); continue;
-      case 'r': Out.push_back(u'\r'); continue;
-      case 't': Out.push_back(u'\t'); continue;
-      case 'v': Out.push_back(u'\v'); continue;
+      case 'a':
+        Out.push_back(u'\a');
+        continue;
+      case 'b':
+        Out.push_back(u'\b');
+        continue;
+      case 'e':
+        Out.push_back(0x1B);
+        continue;
+      case 'f':
+        Out.push_back(u'\f');
+        continue;
+      case 'n':
+        Out.push_back(u'\n');
+        continue;
+      case 'r':
+        Out.push_back(u'\r');
+        continue;
+      case 't':
+        Out.push_back(u'\t');
+        continue;
+      case 'v':
+        Out.push_back(u'\v');
+        continue;
       case 'x': {
         unsigned Value = 0;
         int Digits = 0;
@@ -267,8 +294,8 @@ bool ParseData(std::string_view Line, std::size_t At, TRegistryValue& Value) {
     } else
       At += 3;
     ++At;
-    Good = Good && ParseHexBytes(Line.substr(At < Line.size() ? At : Line.size()), Value.FData,
-                                 Continues);
+    Good = Good &&
+           ParseHexBytes(Line.substr(At < Line.size() ? At : Line.size()), Value.FData, Continues);
   }
   if (!Good) {
     Value.FMalformed = true;
@@ -473,6 +500,8 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
     }
   }
   EndBlock();
+  if (Reader.Failed())
+    return std::nullopt;
   return Best;
 }
 

@@ -38,7 +38,7 @@ struct TRegistryValue {
 };
 
 struct TRegistryKey {
-  std::string FPath; // as the file names it, `\` between components
+  std::string FPath;                   // as the file names it, `\` between components
   std::vector<TRegistryValue> FValues; // in file order
 
   // Exact name first, then ignoring case, as Windows looks values up.

@@ -1,0 +1,336 @@
+#include "host/PosixHost.h"
+
+#include "components/SysUtils.h"
+#include "components/TStream.h"
+#include "host/WinePath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t BlockSize = 64 * 1024;
+// One read or write call moves at most this much, whatever the caller asks.
+constexpr std::int64_t MaxTransfer = 1 << 30;
+
+// A descriptor closed on every way out.
+class TFd {
+public:
+  explicit TFd(int Fd) : FFd(Fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() {
+    if (FFd >= 0)
+      close(FFd);
+  }
+  int Get() const { return FFd; }
+  bool IsOpen() const { return FFd >= 0; }
+  // Closes now and tells whether the kernel took every byte.
+  bool Close() {
+    const int Fd = FFd;
+    FFd = -1;
+    return close(Fd) == 0;
+  }
+
+private:
+  int FFd;
+};
+
+bool StatPath(const std::string& Path, struct stat& Info) {
+  const auto Native = WineNativePath(Path);
+  return Native && stat(Native->c_str(), &Info) == 0;
+}
+
+std::int64_t ReadAll(int Fd, void* Buffer, std::int64_t Count) {
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const auto Chunk = static_cast<std::size_t>(std::min(Count - Done, MaxTransfer));
+    const ssize_t Got = read(Fd, static_cast<char*>(Buffer) + Done, Chunk);
+    if (Got < 0 && errno == EINTR)
+      continue;
+    if (Got <= 0)
+      break;
+    Done += Got;
+  }
+  return Done;
+}
+
+std::int64_t WriteAll(int Fd, const void* Buffer, std::int64_t Count) {
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const auto Chunk = static_cast<std::size_t>(std::min(Count - Done, MaxTransfer));
+    const ssize_t Put = write(Fd, static_cast<const char*>(Buffer) + Done, Chunk);
+    if (Put < 0 && errno == EINTR)
+      continue;
+    if (Put <= 0)
+      break;
+    Done += Put;
+  }
+  return Done;
+}
+
+// A move between file systems: copy to a new file (never over one), make it
+// durable, then remove the source. Any failure leaves the source alone.
+bool CopyAcross(const std::string& From, const std::string& To) {
+  TFd Source(open(From.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat Info;
+  if (!Source.IsOpen() || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
+    return false;
+  TFd Target(open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Info.st_mode & 07777));
+  if (!Target.IsOpen())
+    return false;
+  bool Good = true;
+  std::vector<char> Block(BlockSize);
+  for (;;) {
+    const std::int64_t Got = ReadAll(Source.Get(), Block.data(), BlockSize);
+    if (Got > 0 && WriteAll(Target.Get(), Block.data(), Got) != Got)
+      Good = false;
+    if (!Good || Got < static_cast<std::int64_t>(BlockSize))
+      break;
+  }
+  // A short read is the end only if the whole file came over.
+  struct stat Copied;
+  Good = Good && fstat(Target.Get(), &Copied) == 0 && Copied.st_size == Info.st_size;
+  if (Good) {
+    const timespec Times[2] = {Info.st_atim, Info.st_mtim};
+    futimens(Target.Get(), Times);
+  }
+  Good = Good && fsync(Target.Get()) == 0;
+  Good = Target.Close() && Good;
+  if (Good && unlink(From.c_str()) == 0)
+    return true;
+  unlink(To.c_str());
+  return false;
+}
+
+bool MoveNoReplace(const std::string& From, const std::string& To) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EXDEV)
+    return CopyAcross(From, To);
+  // Only a file system that can't do it gets the fallback below.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    return false;
+#endif
+  if (link(From.c_str(), To.c_str()) == 0) {
+    if (unlink(From.c_str()) == 0)
+      return true;
+    unlink(To.c_str());
+    return false;
+  }
+  return errno == EXDEV && CopyAcross(From, To);
+}
+
+int OpenFile(const std::string& Path, int Flags) {
+  const auto Native = WineNativePath(Path);
+  if (!Native)
+    return -1;
+  int Fd;
+  do
+    Fd = open(Native->c_str(), Flags | O_CLOEXEC, 0666);
+  while (Fd < 0 && errno == EINTR);
+  return Fd;
+}
+
+} // namespace
+
+THost& HostPlatform() {
+  static TPosixHost Host;
+  return Host;
+}
+
+bool TPosixHost::FileExists(const std::string& Path) {
+  struct stat Info;
+  return StatPath(Path, Info) && !S_ISDIR(Info.st_mode);
+}
+
+bool TPosixHost::FolderExists(const std::string& Path) {
+  struct stat Info;
+  return StatPath(Path, Info) && S_ISDIR(Info.st_mode);
+}
+
+bool TPosixHost::CreateFolder(const std::string& Path) {
+  const auto Native = WineNativePath(Path);
+  return Native && mkdir(Native->c_str(), 0777) == 0;
+}
+
+bool TPosixHost::RemoveFile(const std::string& Path) {
+  const auto Native = WineNativePath(Path);
+  struct stat Info;
+  if (!Native || lstat(Native->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
+    return false;
+  return unlink(Native->c_str()) == 0;
+}
+
+bool TPosixHost::RenameFile(const std::string& From, const std::string& To) {
+  const auto Source = WineNativePath(From);
+  const auto Target = WineNativePath(To);
+  struct stat Info;
+  if (!Source || !Target || lstat(Source->c_str(), &Info) != 0)
+    return false;
+  return MoveNoReplace(*Source, *Target);
+}
+
+std::string TPosixHost::ExeFolder() {
+  std::vector<char> Buffer(256);
+  for (;;) {
+    const ssize_t Length = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
+    if (Length < 0)
+      break;
+    if (static_cast<std::size_t>(Length) < Buffer.size()) {
+      std::string Path(Buffer.data(), static_cast<std::size_t>(Length));
+      return Path.substr(0, Path.rfind('/') + 1);
+    }
+    Buffer.resize(Buffer.size() * 2);
+  }
+  // No /proc: the current folder is the best guess left.
+  std::string Here = CurrentFolder();
+  return Here.empty() || Here.back() == '/' ? Here : Here + "/";
+}
+
+void TPosixHost::RefreshUi() {
+  HostRunUiPump();
+}
+
+std::int64_t TPosixHost::FindFirstSize(const std::string& Name) {
+  struct stat Info;
+  if (!StatPath(Name, Info))
+    return -1;
+  return S_ISDIR(Info.st_mode) ? 0 : static_cast<std::int64_t>(Info.st_size);
+}
+
+std::string TPosixHost::CurrentFolder() {
+  std::vector<char> Buffer(256);
+  while (getcwd(Buffer.data(), Buffer.size()) == nullptr) {
+    if (errno != ERANGE)
+      return "";
+    Buffer.resize(Buffer.size() * 2);
+  }
+  return Buffer.data();
+}
+
+bool TPosixHost::SetCurrentFolder(const std::string& Path) {
+  const auto Native = WineNativePath(Path);
+  return Native && chdir(Native->c_str()) == 0;
+}
+
+bool TPosixHost::RegistryOpen(THKey Hive, const std::string& Key) {
+  RegistryClose();
+  const char* File = Hive == THKey::HKEY_LOCAL_MACHINE ? "/system.reg" : "/user.reg";
+  std::ifstream In(WinePrefix() + File, std::ios::binary);
+  if (!In)
+    return false;
+  // Only the machine's Software is split into two views; the user's is shared.
+  if (Hive == THKey::HKEY_LOCAL_MACHINE)
+    FOpenKey = WineRegistryFind(In, Key);
+  else
+    FOpenKey = WineRegistryFindFirst(In, {Key});
+  return FOpenKey.has_value();
+}
+
+std::vector<std::string> TPosixHost::RegistryValueNames() {
+  std::vector<std::string> Names;
+  if (FOpenKey)
+    for (const TRegistryValue& Value : FOpenKey->FValues)
+      Names.push_back(Value.FName);
+  return Names;
+}
+
+std::string TPosixHost::RegistryReadString(const std::string& Name) {
+  const TRegistryValue* Value = FOpenKey ? FOpenKey->Find(Name) : nullptr;
+  if (!Value)
+    return "";
+  if (Value->FMalformed)
+    throw ERegistryException(Format("Failed to get data for '%s'", Name.c_str()));
+  if (Value->FData.empty())
+    return "";
+  if (Value->FType != TRegType::Sz && Value->FType != TRegType::ExpandSz)
+    throw ERegistryException(Format("Invalid data type for '%s'", Name.c_str()));
+  return Value->Text();
+}
+
+void TPosixHost::RegistryClose() {
+  FOpenKey.reset();
+}
+
+void TPosixHost::WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) {
+  const auto CannotCreate = [&] {
+    throw EFCreateError(Format("Cannot create file %s", Path.c_str()));
+  };
+  // Not O_TRUNC: the file is emptied only once it is ours. O_NONBLOCK keeps a
+  // FIFO without a reader from hanging the open.
+  TFd File(OpenFile(Path, O_WRONLY | O_CREAT | O_NONBLOCK));
+  if (!File.IsOpen())
+    CannotCreate();
+  fcntl(File.Get(), F_SETFL, fcntl(File.Get(), F_GETFL) & ~O_NONBLOCK);
+  // Best effort: file systems without locks still get the file written.
+  if (flock(File.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    CannotCreate();
+  struct stat Info;
+  // A new file needs no truncating; truncating one would also make ext4
+  // flush it to disk on close, as it does for files rewritten in place.
+  if (fstat(File.Get(), &Info) != 0 ||
+      (S_ISREG(Info.st_mode) && Info.st_size > 0 && ftruncate(File.Get(), 0) != 0))
+    CannotCreate();
+
+  std::vector<char> Block(static_cast<std::size_t>(std::clamp<std::int64_t>(Count, 0, BlockSize)));
+  for (std::int64_t Left = Count; Left > 0;) {
+    const std::int64_t Chunk = std::min<std::int64_t>(Left, BlockSize);
+    const std::int64_t Got = Stream.Read(Block.data(), Chunk);
+    if (Got > 0 && Got <= Chunk && WriteAll(File.Get(), Block.data(), Got) != Got)
+      throw EWriteError("Stream write error");
+    if (Got != Chunk)
+      throw EWriteError("Stream write error");
+    Left -= Chunk;
+  }
+  if (!File.Close())
+    throw EWriteError("Stream write error");
+}
+
+void TPosixHost::OpenExisting(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  File.Handle = OpenFile(Path, O_RDWR);
+}
+
+void TPosixHost::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  File.Handle = OpenFile(Path, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+std::int64_t TPosixHost::FileLength(HostByteFile& File) {
+  struct stat Info;
+  if (!File.IsOpen() || fstat(static_cast<int>(File.Handle), &Info) != 0)
+    return -1;
+  return Info.st_size;
+}
+
+void TPosixHost::Seek(HostByteFile& File, std::int64_t Position) {
+  if (File.IsOpen() && Position >= 0)
+    lseek(static_cast<int>(File.Handle), static_cast<off_t>(Position), SEEK_SET);
+}
+
+std::int64_t TPosixHost::ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) {
+  if (!File.IsOpen() || Count <= 0)
+    return 0;
+  return ReadAll(static_cast<int>(File.Handle), Buffer, Count);
+}
+
+std::int64_t TPosixHost::WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) {
+  if (!File.IsOpen() || Count <= 0)
+    return 0;
+  return WriteAll(static_cast<int>(File.Handle), Buffer, Count);
+}
+
+void TPosixHost::CloseFile(HostByteFile& File) {
+  if (File.IsOpen())
+    close(static_cast<int>(File.Handle));
+  File.Handle = -1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The host on Linux and other POSIX systems. Paths are Windows-style or
+// native and are mapped onto the Wine prefix (WinePath.h); the registry is
+// the prefix's system.reg and user.reg (WineRegistry.h).
+
+#include "host/Host.h"
+#include "host/WineRegistry.h"
+
+#include <optional>
+
+class TPosixHost : public THost {
+public:
+  bool FileExists(const std::string& Path) override;
+  bool FolderExists(const std::string& Path) override;
+  bool CreateFolder(const std::string& Path) override;
+  bool RemoveFile(const std::string& Path) override;
+  // Never replaces: fails, changing nothing, when To exists.
+  bool RenameFile(const std::string& From, const std::string& To) override;
+  std::string ExeFolder() override;
+  void RefreshUi() override;
+
+  std::int64_t FindFirstSize(const std::string& Name) override;
+  std::string CurrentFolder() override;
+  bool SetCurrentFolder(const std::string& Path) override;
+  std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  std::vector<THostDrive> Drives() override;
+
+  bool RegistryOpen(THKey Hive, const std::string& Key) override;
+  std::vector<std::string> RegistryValueNames() override;
+  std::string RegistryReadString(const std::string& Name) override;
+  void RegistryClose() override;
+
+  void WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) override;
+
+  void OpenExisting(HostByteFile& File, const std::string& Path) override;
+  void CreateOrTruncate(HostByteFile& File, const std::string& Path) override;
+  std::int64_t FileLength(HostByteFile& File) override;
+  void Seek(HostByteFile& File, std::int64_t Position) override;
+  std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
+  std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
+  void CloseFile(HostByteFile& File) override;
+
+private:
+  std::optional<TRegistryKey> FOpenKey;
+};

@@ -1,0 +1,351 @@
+#include "host/Win32Host.h"
+
+#include "components/SysUtils.h"
+#include "components/TStream.h"
+
+#include <algorithm>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+constexpr std::int64_t BlockSize = 64 * 1024;
+// One ReadFile or WriteFile moves at most this much, whatever the caller asks.
+constexpr std::int64_t MaxTransfer = 1 << 30;
+
+// The hive names are Win32 macros as well as THKey's enumerators.
+#pragma push_macro("HKEY_LOCAL_MACHINE")
+#undef HKEY_LOCAL_MACHINE
+constexpr THKey LocalMachine = THKey::HKEY_LOCAL_MACHINE;
+#pragma pop_macro("HKEY_LOCAL_MACHINE")
+
+HKEY RootKey(THKey Hive) { return Hive == LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+HANDLE HandleOf(const HostByteFile& File) { return reinterpret_cast<HANDLE>(File.Handle); }
+
+HANDLE OpenFile(const std::string& Path, DWORD Share, DWORD Disposition) {
+  return CreateFileW(WideFromUtf8(Path).c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+                     Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::int64_t ReadAll(HANDLE File, void* Buffer, std::int64_t Count) {
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const auto Chunk = static_cast<DWORD>(std::min(Count - Done, MaxTransfer));
+    DWORD Got = 0;
+    if (!ReadFile(File, static_cast<char*>(Buffer) + Done, Chunk, &Got, nullptr) || Got == 0)
+      break;
+    Done += Got;
+  }
+  return Done;
+}
+
+std::int64_t WriteAll(HANDLE File, const void* Buffer, std::int64_t Count) {
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const auto Chunk = static_cast<DWORD>(std::min(Count - Done, MaxTransfer));
+    DWORD Put = 0;
+    if (!WriteFile(File, static_cast<const char*>(Buffer) + Done, Chunk, &Put, nullptr) || Put == 0)
+      break;
+    Done += Put;
+  }
+  return Done;
+}
+
+} // namespace
+
+std::wstring WideFromUtf8(const std::string& Text) {
+  if (Text.empty())
+    return {};
+  const int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
+                                         nullptr, 0);
+  std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Wide.data(), Length);
+  return Wide;
+}
+
+std::string Utf8FromWide(const std::wstring& Text) {
+  if (Text.empty())
+    return {};
+  const int Length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string Narrow(static_cast<std::size_t>(Length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Narrow.data(),
+                      Length, nullptr, nullptr);
+  return Narrow;
+}
+
+TWin32Host::~TWin32Host() { RegistryClose(); }
+
+bool TWin32Host::FileExists(const std::string& Path) {
+  const DWORD Attributes = GetFileAttributesW(WideFromUtf8(Path).c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TWin32Host::FolderExists(const std::string& Path) {
+  if (Path.empty())
+    return false;
+  const DWORD Attributes = GetFileAttributesW(WideFromUtf8(Path).c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool TWin32Host::CreateFolder(const std::string& Path) {
+  return CreateDirectoryW(WideFromUtf8(Path).c_str(), nullptr) != 0;
+}
+
+bool TWin32Host::RemoveFile(const std::string& Path) {
+  return DeleteFileW(WideFromUtf8(Path).c_str()) != 0;
+}
+
+bool TWin32Host::RenameFile(const std::string& From, const std::string& To) {
+  // Copy allowed for a move across drives; no MOVEFILE_REPLACE_EXISTING.
+  return MoveFileExW(WideFromUtf8(From).c_str(), WideFromUtf8(To).c_str(),
+                     MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+std::string TWin32Host::ExeFolder() {
+  std::wstring Path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD Length = GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
+    if (Length == 0)
+      return "";
+    if (Length < Path.size()) {
+      Path.resize(Length);
+      break;
+    }
+    Path.resize(Path.size() * 2);
+  }
+  return Utf8FromWide(Path.substr(0, Path.find_last_of(L'\\') + 1));
+}
+
+void TWin32Host::RefreshUi() { HostRunUiPump(); }
+
+std::int64_t TWin32Host::FindFirstSize(const std::string& Name) {
+  const std::wstring Wide = WideFromUtf8(Name);
+  const DWORD Length = GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr);
+  if (Length == 0)
+    return -1;
+  std::wstring Full(Length, L'\0');
+  Full.resize(GetFullPathNameW(Wide.c_str(), Length, Full.data(), nullptr));
+  WIN32_FIND_DATAW Found;
+  const HANDLE Search = FindFirstFileW(Full.c_str(), &Found);
+  if (Search == INVALID_HANDLE_VALUE)
+    return -1;
+  FindClose(Search);
+  if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return 0;
+  return static_cast<std::int64_t>(std::uint64_t{Found.nFileSizeHigh} << 32 | Found.nFileSizeLow);
+}
+
+std::string TWin32Host::CurrentFolder() {
+  const DWORD Length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring Path(Length, L'\0');
+  Path.resize(GetCurrentDirectoryW(Length, Path.data()));
+  return Utf8FromWide(Path);
+}
+
+bool TWin32Host::SetCurrentFolder(const std::string& Path) {
+  return SetCurrentDirectoryW(WideFromUtf8(Path).c_str()) != 0;
+}
+
+std::vector<THostEntry> TWin32Host::ListFolder(const std::string& Path) {
+  std::wstring Pattern = WideFromUtf8(Path);
+  if (Pattern.empty() || (Pattern.back() != L'\\' && Pattern.back() != L'/'))
+    Pattern += L'\\';
+  Pattern += L'*';
+  WIN32_FIND_DATAW Found;
+  const HANDLE Search = FindFirstFileW(Pattern.c_str(), &Found);
+  std::vector<THostEntry> Entries;
+  if (Search == INVALID_HANDLE_VALUE) {
+    const DWORD Error = GetLastError();
+    // An empty drive has not even "." to give.
+    if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_NO_MORE_FILES)
+      return Entries;
+    throw EInOutError(static_cast<int>(Error));
+  }
+  do {
+    const std::wstring Name = Found.cFileName;
+    if (Name == L"." || Name == L".." || (Found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
+      continue;
+    Entries.push_back({Utf8FromWide(Name), (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(Search, &Found));
+  FindClose(Search);
+  return Entries;
+}
+
+std::vector<THostDrive> TWin32Host::Drives() {
+  std::wstring Roots(GetLogicalDriveStringsW(0, nullptr), L'\0');
+  Roots.resize(GetLogicalDriveStringsW(static_cast<DWORD>(Roots.size()), Roots.data()));
+  // No "insert a disk" box for an empty drive.
+  const UINT SavedMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  std::vector<THostDrive> Drives;
+  for (std::size_t At = 0; At < Roots.size();) {
+    const std::wstring Root = Roots.c_str() + At;
+    At += Root.size() + 1;
+    if (Root.empty())
+      break;
+    std::wstring Label = Root.substr(0, 2);
+    const UINT Type = GetDriveTypeW(Root.c_str());
+    // Floppies and network drives can take long to answer: shown by letter alone.
+    wchar_t Volume[MAX_PATH + 1] = L"";
+    if ((Type == DRIVE_FIXED || Type == DRIVE_CDROM || Type == DRIVE_RAMDISK) &&
+        GetVolumeInformationW(Root.c_str(), Volume, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                              nullptr, 0) &&
+        Volume[0])
+      Label += L" [" + std::wstring(Volume) + L"]";
+    Drives.push_back({Utf8FromWide(Root), Utf8FromWide(Label)});
+  }
+  SetErrorMode(SavedMode);
+  return Drives;
+}
+
+bool TWin32Host::RegistryOpen(THKey Hive, const std::string& Key) {
+  RegistryClose();
+  const std::wstring Name = WideFromUtf8(Key);
+  // The 32-bit view first, where the 32-bit game's installer wrote; then the
+  // native one. 32-bit Windows ignores both flags and has one view.
+  for (const REGSAM View : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    HKEY Opened = nullptr;
+    if (RegOpenKeyExW(RootKey(Hive), Name.c_str(), 0, KEY_READ | View, &Opened) == ERROR_SUCCESS) {
+      FKey = Opened;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> TWin32Host::RegistryValueNames() {
+  std::vector<std::string> Names;
+  DWORD Longest = 0;
+  if (!FKey || RegQueryInfoKeyW(static_cast<HKEY>(FKey), nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr, &Longest, nullptr, nullptr,
+                                nullptr) != ERROR_SUCCESS)
+    return Names;
+  std::wstring Name(Longest + 1, L'\0');
+  for (DWORD Index = 0;;) {
+    DWORD Length = static_cast<DWORD>(Name.size());
+    const LONG Result = RegEnumValueW(static_cast<HKEY>(FKey), Index, Name.data(), &Length,
+                                      nullptr, nullptr, nullptr, nullptr);
+    if (Result == ERROR_MORE_DATA) {
+      // A longer name was added meanwhile: this index again, with room for it.
+      Name.resize(Name.size() * 2);
+      continue;
+    }
+    if (Result != ERROR_SUCCESS)
+      break;
+    Names.push_back(Utf8FromWide(Name.substr(0, Length)));
+    ++Index;
+  }
+  return Names;
+}
+
+std::string TWin32Host::RegistryReadString(const std::string& Name) {
+  if (!FKey)
+    return "";
+  const HKEY Key = static_cast<HKEY>(FKey);
+  const std::wstring Wide = WideFromUtf8(Name);
+  DWORD Size = 0;
+  if (RegQueryValueExW(Key, Wide.c_str(), nullptr, nullptr, nullptr, &Size) != ERROR_SUCCESS ||
+      Size == 0)
+    return "";
+  std::vector<BYTE> Data;
+  DWORD Type = REG_NONE;
+  LONG Result = ERROR_MORE_DATA;
+  while (Result == ERROR_MORE_DATA) {
+    Data.resize(Size);
+    Result = RegQueryValueExW(Key, Wide.c_str(), nullptr, &Type, Data.data(), &Size);
+  }
+  if (Result != ERROR_SUCCESS)
+    throw ERegistryException(Format("Failed to get data for '%s'", Name.c_str()));
+  if (Type != REG_SZ && Type != REG_EXPAND_SZ)
+    throw ERegistryException(Format("Invalid data type for '%s'", Name.c_str()));
+  std::wstring Text(Size / sizeof(wchar_t), L'\0');
+  std::copy_n(Data.data(), Text.size() * sizeof(wchar_t), reinterpret_cast<BYTE*>(Text.data()));
+  return Utf8FromWide(Text.substr(0, Text.find(L'\0')));
+}
+
+void TWin32Host::RegistryClose() {
+  if (FKey)
+    RegCloseKey(static_cast<HKEY>(FKey));
+  FKey = nullptr;
+}
+
+void TWin32Host::WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) {
+  // Share mode 0: held exclusively while it is written.
+  const HANDLE File = CreateFileW(WideFromUtf8(Path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (File == INVALID_HANDLE_VALUE)
+    throw EFCreateError(Format("Cannot create file %s", Path.c_str()));
+  struct TCloser {
+    HANDLE File;
+    ~TCloser() {
+      if (File != INVALID_HANDLE_VALUE)
+        CloseHandle(File);
+    }
+  } Closer{File};
+
+  std::vector<char> Block(static_cast<std::size_t>(std::clamp<std::int64_t>(Count, 0, BlockSize)));
+  for (std::int64_t Left = Count; Left > 0;) {
+    const std::int64_t Chunk = std::min<std::int64_t>(Left, BlockSize);
+    const std::int64_t Got = Stream.Read(Block.data(), Chunk);
+    if (Got > 0 && Got <= Chunk && WriteAll(File, Block.data(), Got) != Got)
+      throw EWriteError("Stream write error");
+    if (Got != Chunk)
+      throw EWriteError("Stream write error");
+    Left -= Chunk;
+  }
+  Closer.File = INVALID_HANDLE_VALUE;
+  if (!CloseHandle(File))
+    throw EWriteError("Stream write error");
+}
+
+void TWin32Host::OpenExisting(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  File.Handle = reinterpret_cast<std::intptr_t>(
+      OpenFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING));
+}
+
+void TWin32Host::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  File.Handle = reinterpret_cast<std::intptr_t>(
+      OpenFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS));
+}
+
+std::int64_t TWin32Host::FileLength(HostByteFile& File) {
+  LARGE_INTEGER Size;
+  if (!File.IsOpen() || !GetFileSizeEx(HandleOf(File), &Size))
+    return -1;
+  return Size.QuadPart;
+}
+
+void TWin32Host::Seek(HostByteFile& File, std::int64_t Position) {
+  if (!File.IsOpen())
+    return;
+  LARGE_INTEGER To;
+  To.QuadPart = Position;
+  SetFilePointerEx(HandleOf(File), To, nullptr, FILE_BEGIN);
+}
+
+std::int64_t TWin32Host::ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) {
+  if (!File.IsOpen() || Count <= 0)
+    return 0;
+  return ReadAll(HandleOf(File), Buffer, Count);
+}
+
+std::int64_t TWin32Host::WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) {
+  if (!File.IsOpen() || Count <= 0)
+    return 0;
+  return WriteAll(HandleOf(File), Buffer, Count);
+}
+
+void TWin32Host::CloseFile(HostByteFile& File) {
+  if (!File.IsOpen())
+    return;
+  CloseHandle(HandleOf(File));
+  File.Handle = -1;
+}
+
+THost& HostPlatform() {
+  static TWin32Host Host;
+  return Host;
+}

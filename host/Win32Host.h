@@ -1,0 +1,51 @@
+#pragma once
+
+// The host on Windows: the W functions of the Win32 API, with every path and
+// text converted between UTF-8 and UTF-16 at this boundary.
+
+#include "host/Host.h"
+
+#include <string>
+
+// UTF-8 to UTF-16 and back, for the front end and the tests too.
+std::wstring WideFromUtf8(const std::string& Text);
+std::string Utf8FromWide(const std::wstring& Text);
+
+class TWin32Host : public THost {
+public:
+  ~TWin32Host() override;
+
+  bool FileExists(const std::string& Path) override;
+  bool FolderExists(const std::string& Path) override;
+  bool CreateFolder(const std::string& Path) override;
+  bool RemoveFile(const std::string& Path) override;
+  // Never replaces: fails, changing nothing, when To exists.
+  bool RenameFile(const std::string& From, const std::string& To) override;
+  std::string ExeFolder() override;
+  void RefreshUi() override;
+
+  std::int64_t FindFirstSize(const std::string& Name) override;
+  std::string CurrentFolder() override;
+  bool SetCurrentFolder(const std::string& Path) override;
+  // Hidden entries are left out, as Explorer leaves them out.
+  std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  std::vector<THostDrive> Drives() override;
+
+  bool RegistryOpen(THKey Hive, const std::string& Key) override;
+  std::vector<std::string> RegistryValueNames() override;
+  std::string RegistryReadString(const std::string& Name) override;
+  void RegistryClose() override;
+
+  void WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) override;
+
+  void OpenExisting(HostByteFile& File, const std::string& Path) override;
+  void CreateOrTruncate(HostByteFile& File, const std::string& Path) override;
+  std::int64_t FileLength(HostByteFile& File) override;
+  void Seek(HostByteFile& File, std::int64_t Position) override;
+  std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
+  std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
+  void CloseFile(HostByteFile& File) override;
+
+private:
+  void* FKey = nullptr; // the open HKEY
+};

@@ -1,0 +1,430 @@
+#include "host/PosixHost.h"
+
+#include "components/SysUtils.h"
+#include "components/TMemoryStream.h"
+#include "tests/host/HostTestSupport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& Text) {
+  return std::vector<std::uint8_t>(Text.begin(), Text.end());
+}
+
+std::string Windows(std::string Path) {
+  for (char& Ch : Path)
+    Ch = Ch == '/' ? '\\' : Ch;
+  return Path;
+}
+
+// Root is not stopped by read-only files; for as long as this lives the
+// process acts as nobody, so they bite again.
+class TUnprivileged {
+public:
+  TUnprivileged() : FWasRoot(geteuid() == 0) {
+    if (FWasRoot)
+      FDropped = seteuid(65534) == 0;
+  }
+  ~TUnprivileged() {
+    if (FWasRoot && FDropped)
+      (void)seteuid(0);
+  }
+  bool Ready() const { return !FWasRoot || FDropped; }
+
+private:
+  bool FWasRoot;
+  bool FDropped = false;
+};
+
+class PosixHostTest : public ::testing::Test {
+protected:
+  std::string At(const std::string& Name) const { return (Temp / Name).string(); }
+
+  TempFolder Temp;
+  TPosixHost Host;
+};
+
+TEST_F(PosixHostTest, FileAndFolderExistence) {
+  WritePlaceholder(Temp / "File.bin", 3);
+  fs::create_directories(Temp / "Folder");
+  fs::create_symlink("Folder", Temp / "LinkToFolder");
+  fs::create_symlink("File.bin", Temp / "LinkToFile");
+  fs::create_symlink("Gone", Temp / "Dangling");
+  struct TCase {
+    std::string Path;
+    bool File;
+    bool Folder;
+  };
+  const std::vector<TCase> Cases = {
+      {At("File.bin"), true, false},
+      {At("FILE.BIN"), true, false},
+      {At("File.bin") + "\\", false, false},
+      {At("Folder"), false, true},
+      {At("Folder") + "\\", false, true},
+      {Windows(At("folder")) + "\\", false, true},
+      {At("LinkToFolder"), false, true},
+      {At("LinkToFile"), true, false},
+      {At("Dangling"), false, false},
+      {At("Missing"), false, false},
+      {At("Missing\\File.bin"), false, false},
+      {"", false, false},
+      {std::string("File.bin\0", 9), false, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    EXPECT_EQ(Host.FileExists(Case.Path), Case.File);
+    EXPECT_EQ(Host.FolderExists(Case.Path), Case.Folder);
+  }
+}
+
+TEST_F(PosixHostTest, CreateFolderMakesOneLevel) {
+  EXPECT_TRUE(Host.CreateFolder(At("Orig_en")));
+  EXPECT_TRUE(fs::is_directory(Temp / "Orig_en"));
+  // The same folder in other letters exists already.
+  EXPECT_FALSE(Host.CreateFolder(At("Orig_EN") + "\\"));
+  EXPECT_TRUE(Host.CreateFolder(At("ORIG_EN") + "\\Sub\\"));
+  EXPECT_TRUE(fs::is_directory(Temp / "Orig_en" / "Sub"));
+  EXPECT_FALSE(Host.CreateFolder(At("Missing\\Sub")));
+  EXPECT_FALSE(fs::exists(Temp / "Missing"));
+  EXPECT_FALSE(Host.CreateFolder(""));
+}
+
+TEST_F(PosixHostTest, CreateFolderOnADrive) {
+  TTestPrefix Prefix;
+  EXPECT_TRUE(Host.CreateFolder("C:\\Hry\\"));
+  EXPECT_TRUE(Host.CreateFolder("c:\\HRY\\Čaba Quelmar 2"));
+  EXPECT_TRUE(fs::is_directory(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2"));
+  EXPECT_FALSE(Host.CreateFolder("Q:\\Hry"));
+}
+
+TEST_F(PosixHostTest, RemoveFileRemovesFilesOnly) {
+  WritePlaceholder(Temp / "Qm2.dei", 5);
+  fs::create_directories(Temp / "Folder");
+  EXPECT_FALSE(Host.RemoveFile(At("Folder")));
+  EXPECT_TRUE(fs::is_directory(Temp / "Folder"));
+  EXPECT_FALSE(Host.RemoveFile(At("Missing")));
+  EXPECT_TRUE(Host.RemoveFile(At("QM2.DEI")));
+  EXPECT_FALSE(fs::exists(Temp / "Qm2.dei"));
+  EXPECT_FALSE(Host.RemoveFile(At("Qm2.dei")));
+}
+
+TEST_F(PosixHostTest, RenameFileMovesIntoAFolder) {
+  fs::create_directories(Temp / "Orig_en");
+  WritePlaceholder(Temp / "Qm2.dei", 100, 1);
+  const auto Content = ReadBytes(Temp / "Qm2.dei");
+  EXPECT_TRUE(Host.RenameFile(At("Qm2.dei"), At("Orig_EN\\Qm2.dei")));
+  EXPECT_FALSE(fs::exists(Temp / "Qm2.dei"));
+  EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "Qm2.dei"), Content);
+}
+
+TEST_F(PosixHostTest, RenameFileNeverReplaces) {
+  fs::create_directories(Temp / "Orig_en");
+  WritePlaceholder(Temp / "Qm2.dei", 100, 1);
+  WritePlaceholder(Temp / "Orig_en" / "qm2.DEI", 50, 2);
+  WritePlaceholder(Temp / "Other.dei", 70, 3);
+  const auto Source = ReadBytes(Temp / "Qm2.dei");
+  const auto Target = ReadBytes(Temp / "Orig_en" / "qm2.DEI");
+  struct TCase {
+    std::string From;
+    std::string To;
+  };
+  const std::vector<TCase> Cases = {
+      {At("Qm2.dei"), At("Orig_en\\qm2.DEI")},
+      {At("Qm2.dei"), At("ORIG_EN\\QM2.dei")}, // the same file in other letters
+      {At("Qm2.dei"), At("Other.dei")},
+      {At("Qm2.dei"), At("Orig_en")},
+      {At("Missing.dei"), At("New.dei")},
+      {At("Qm2.dei"), At("Missing\\Qm2.dei")},
+      {At("Qm2.dei"), "Q:\\Qm2.dei"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.From + " -> " + Case.To);
+    EXPECT_FALSE(Host.RenameFile(Case.From, Case.To));
+    EXPECT_EQ(ReadBytes(Temp / "Qm2.dei"), Source);
+    EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "qm2.DEI"), Target);
+  }
+  EXPECT_FALSE(fs::exists(Temp / "New.dei"));
+}
+
+TEST_F(PosixHostTest, RenameFileAcrossFileSystems) {
+  struct stat Here, Shm;
+  if (stat("/dev/shm", &Shm) != 0 || stat(Temp.Path().c_str(), &Here) != 0 ||
+      Here.st_dev == Shm.st_dev)
+    GTEST_SKIP() << "no second file system beside the temporary folder";
+  char Pattern[] = "/dev/shm/q2test-XXXXXX";
+  ASSERT_NE(mkdtemp(Pattern), nullptr);
+  const std::string Other = Pattern;
+  WritePlaceholder(Temp / "Qm2.dei", 200000, 4);
+  WritePlaceholder(Other + "/Taken.dei", 10, 5);
+  const auto Content = ReadBytes(Temp / "Qm2.dei");
+
+  EXPECT_FALSE(Host.RenameFile(At("Qm2.dei"), Other + "/TAKEN.DEI"));
+  EXPECT_EQ(ReadBytes(Other + "/Taken.dei").size(), 10u);
+  EXPECT_TRUE(Host.RenameFile(At("Qm2.dei"), Other + "/Qm2.dei"));
+  EXPECT_FALSE(fs::exists(Temp / "Qm2.dei"));
+  EXPECT_EQ(ReadBytes(Other + "/Qm2.dei"), Content);
+  EXPECT_TRUE(Host.RenameFile(Other + "/Qm2.dei", At("Back.dei")));
+  EXPECT_EQ(ReadBytes(Temp / "Back.dei"), Content);
+  fs::remove_all(Other);
+}
+
+TEST_F(PosixHostTest, FindFirstSizeOfEntries) {
+  WritePlaceholder(Temp / "Qm2.dei", 1234);
+  WritePlaceholder(Temp / "Empty", 0);
+  fs::create_directories(Temp / "Folder");
+  TScopedCurrentFolder Here(Temp.Path());
+  struct TCase {
+    std::string Name;
+    std::int64_t Size;
+  };
+  const std::vector<TCase> Cases = {
+      {At("Qm2.dei"), 1234}, {"Qm2.dei", 1234}, {"QM2.DEI", 1234},
+      {".\\qm2.dei", 1234},  {"Empty", 0},      {"Folder", 0},
+      {"Missing", -1},       {"", -1},          {"Q*.dei", -1}, // names are not patterns
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Host.FindFirstSize(Case.Name), Case.Size);
+  }
+}
+
+TEST_F(PosixHostTest, CurrentFolderFollowsSetCurrentFolder) {
+  TScopedCurrentFolder Keep(fs::current_path());
+  fs::create_directories(Temp / "Hry" / "Game");
+  const std::string Real = fs::canonical(Temp / "Hry" / "Game").string();
+  EXPECT_TRUE(Host.SetCurrentFolder(Windows(At("HRY/game"))));
+  EXPECT_EQ(Host.CurrentFolder(), Real);
+  EXPECT_FALSE(Host.SetCurrentFolder(At("Missing")));
+  EXPECT_FALSE(Host.SetCurrentFolder(""));
+  EXPECT_EQ(Host.CurrentFolder(), Real);
+  EXPECT_TRUE(Host.SetCurrentFolder(".."));
+  EXPECT_EQ(Host.CurrentFolder(), fs::canonical(Temp / "Hry").string());
+}
+
+TEST_F(PosixHostTest, ExeFolderHoldsTheRunningProgram) {
+  const std::string Folder = Host.ExeFolder();
+  ASSERT_FALSE(Folder.empty());
+  EXPECT_EQ(Folder.front(), '/');
+  EXPECT_EQ(Folder.back(), '/');
+  EXPECT_TRUE(fs::is_regular_file(Folder + program_invocation_short_name));
+}
+
+TEST_F(PosixHostTest, RefreshUiRunsThePump) {
+  int Runs = 0;
+  HostSetUiPump([&] { ++Runs; });
+  Host.RefreshUi();
+  Host.RefreshUi();
+  HostSetUiPump(nullptr);
+  Host.RefreshUi();
+  EXPECT_EQ(Runs, 2);
+}
+
+TEST_F(PosixHostTest, HostPlatformIsOnePosixHost) {
+  EXPECT_EQ(&HostPlatform(), &HostPlatform());
+  EXPECT_NE(dynamic_cast<TPosixHost*>(&HostPlatform()), nullptr);
+}
+
+class WriteStreamFileTest : public PosixHostTest {
+protected:
+  void SetUp() override {
+    for (int I = 0; I < 200000; ++I)
+      Data.push_back(static_cast<char>(I * 7 + I / 251));
+    Stream.Write(Data.data(), static_cast<std::int64_t>(Data.size()));
+  }
+
+  std::vector<std::uint8_t> Part(std::size_t From, std::size_t Count) const {
+    return std::vector<std::uint8_t>(Data.begin() + From, Data.begin() + From + Count);
+  }
+
+  std::string Data;
+  TMemoryStream Stream;
+};
+
+TEST_F(WriteStreamFileTest, CopiesCountBytesFromThePosition) {
+  struct TCase {
+    std::int64_t Position;
+    std::int64_t Count;
+  };
+  const std::vector<TCase> Cases = {
+      {0, 200000}, {3, 5}, {0, 0}, {65535, 65537}, {100, 131072}, {199999, 1},
+  };
+  WritePlaceholder(Temp / "Ftemp.txt", 300000); // longer than any: must be cut
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::to_string(Case.Position) + "+" + std::to_string(Case.Count));
+    Stream.SetPosition(Case.Position);
+    Host.WriteStreamFile(At("FTEMP.txt"), Stream, Case.Count);
+    EXPECT_EQ(ReadBytes(Temp / "Ftemp.txt"),
+              Part(static_cast<std::size_t>(Case.Position), static_cast<std::size_t>(Case.Count)));
+    EXPECT_EQ(Stream.Position(), Case.Position + Case.Count);
+  }
+  EXPECT_FALSE(fs::exists(Temp / "FTEMP.txt"));
+}
+
+TEST_F(WriteStreamFileTest, ThrowsTheProgramsTexts) {
+  TTestPrefix Prefix;
+  fs::create_directories(Temp / "Folder");
+  const std::vector<std::string> CannotCreate = {
+      At("Missing\\Ftemp.txt"), "C:\\Hry\\Missing\\Ftemp.txt", "Q:\\Ftemp.txt", At("Folder"), "",
+  };
+  for (const std::string& Path : CannotCreate) {
+    SCOPED_TRACE(Path);
+    Stream.SetPosition(0);
+    try {
+      Host.WriteStreamFile(Path, Stream, 10);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& Error) {
+      EXPECT_EQ(Error.Message(), "Cannot create file " + Path);
+    }
+  }
+  EXPECT_FALSE(fs::exists(Temp / "Missing"));
+
+  Stream.SetPosition(199990);
+  try {
+    Host.WriteStreamFile(At("Short.txt"), Stream, 11);
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& Error) {
+    EXPECT_EQ(Error.Message(), "Stream write error");
+  }
+}
+
+TEST_F(WriteStreamFileTest, FileHeldByAnotherWriterCannotBeCreated) {
+  WritePlaceholder(Temp / "Ftemp.txt", 20, 9);
+  const auto Before = ReadBytes(Temp / "Ftemp.txt");
+  const int Other = open(At("Ftemp.txt").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(Other, 0);
+  if (flock(Other, LOCK_EX | LOCK_NB) != 0) {
+    close(Other);
+    GTEST_SKIP() << "the temporary folder has no locks";
+  }
+  EXPECT_THROW(Host.WriteStreamFile(At("Ftemp.txt"), Stream, 5), EFCreateError);
+  EXPECT_EQ(ReadBytes(Temp / "Ftemp.txt"), Before);
+  close(Other);
+  Stream.SetPosition(0);
+  Host.WriteStreamFile(At("Ftemp.txt"), Stream, 5);
+  EXPECT_EQ(ReadBytes(Temp / "Ftemp.txt"), Part(0, 5));
+}
+
+class ByteFileTest : public PosixHostTest {
+protected:
+  void SetUp() override { WriteBytes(Temp / "Qm2.dem", Bytes("ABCDEFGH")); }
+};
+
+TEST_F(ByteFileTest, OpenExistingReadsAndWritesInPlace) {
+  HostByteFile File;
+  Host.OpenExisting(File, At("QM2.DEM"));
+  ASSERT_TRUE(File.IsOpen());
+  EXPECT_EQ(Host.FileLength(File), 8);
+  char Byte = 0;
+  EXPECT_EQ(Host.ReadBytes(File, &Byte, 1), 1);
+  EXPECT_EQ(Byte, 'A');
+  Host.Seek(File, 6);
+  char Two[2] = {};
+  EXPECT_EQ(Host.ReadBytes(File, Two, 2), 2);
+  EXPECT_EQ(std::string(Two, 2), "GH");
+  EXPECT_EQ(Host.ReadBytes(File, &Byte, 1), 0); // end of file
+  Host.Seek(File, 2);
+  EXPECT_EQ(Host.WriteBytes(File, "xy", 2), 2);
+  Host.Seek(File, 8);
+  EXPECT_EQ(Host.WriteBytes(File, "IJ", 2), 2);
+  EXPECT_EQ(Host.FileLength(File), 10);
+  Host.CloseFile(File);
+  EXPECT_FALSE(File.IsOpen());
+  EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Bytes("ABxyEFGHIJ"));
+}
+
+TEST_F(ByteFileTest, CreateOrTruncateStartsEmpty) {
+  HostByteFile File;
+  Host.CreateOrTruncate(File, At("qm2.dem"));
+  ASSERT_TRUE(File.IsOpen());
+  EXPECT_EQ(Host.FileLength(File), 0);
+  EXPECT_EQ(Host.WriteBytes(File, "new", 3), 3);
+  Host.Seek(File, 0);
+  char Back[3] = {};
+  EXPECT_EQ(Host.ReadBytes(File, Back, 3), 3);
+  EXPECT_EQ(std::string(Back, 3), "new");
+  Host.CloseFile(File);
+  EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Bytes("new"));
+
+  Host.CreateOrTruncate(File, At("Fresh.bin"));
+  EXPECT_TRUE(File.IsOpen());
+  Host.CloseFile(File);
+  EXPECT_TRUE(fs::is_regular_file(Temp / "Fresh.bin"));
+}
+
+TEST_F(ByteFileTest, FailedOpenLeavesTheFileClosed) {
+  fs::create_directories(Temp / "Folder");
+  WriteBytes(Temp / "ReadOnly.dem", Bytes("RO"));
+  const auto ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(Temp / "ReadOnly.dem", ReadOnly);
+  // Everyone may look in, so only the file's own rights stop the opening.
+  fs::permissions(Temp.Path(), ReadOnly | fs::perms::owner_all | fs::perms::others_exec,
+                  fs::perm_options::add);
+  struct TCase {
+    std::string Path;
+    bool Create;
+  };
+  const std::vector<TCase> Cases = {
+      {At("Missing.dem"), false}, {At("ReadOnly.dem"), false},
+      {At("Folder"), false},      {"", false},
+      {"Q:\\Qm2.dem", false},     {At("Missing\\New.dem"), true},
+      {At("Folder"), true},       {At("ReadOnly.dem"), true},
+  };
+  {
+    TUnprivileged AsNobody;
+    if (!AsNobody.Ready())
+      GTEST_SKIP() << "cannot drop root rights";
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(Case.Path + (Case.Create ? " (create)" : ""));
+      HostByteFile File;
+      if (Case.Create)
+        Host.CreateOrTruncate(File, Case.Path);
+      else
+        Host.OpenExisting(File, Case.Path);
+      EXPECT_FALSE(File.IsOpen());
+    }
+  }
+  EXPECT_FALSE(fs::exists(Temp / "Missing.dem"));
+  EXPECT_EQ(ReadBytes(Temp / "ReadOnly.dem"), Bytes("RO"));
+}
+
+TEST_F(ByteFileTest, ClosedFileDoesNothing) {
+  HostByteFile File;
+  Host.OpenExisting(File, At("Qm2.dem"));
+  ASSERT_TRUE(File.IsOpen());
+  Host.CloseFile(File);
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    char Byte = 'z';
+    EXPECT_EQ(Host.FileLength(File), -1);
+    Host.Seek(File, 3);
+    EXPECT_EQ(Host.ReadBytes(File, &Byte, 1), 0);
+    EXPECT_EQ(Host.WriteBytes(File, &Byte, 1), 0);
+    EXPECT_EQ(Byte, 'z');
+    Host.CloseFile(File);
+    EXPECT_FALSE(File.IsOpen());
+  }
+  EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Bytes("ABCDEFGH"));
+}
+
+TEST_F(ByteFileTest, OpeningAgainClosesTheFirstFile) {
+  HostByteFile File;
+  Host.OpenExisting(File, At("Qm2.dem"));
+  const auto First = File.Handle;
+  Host.OpenExisting(File, At("Missing"));
+  EXPECT_FALSE(File.IsOpen());
+  // The first descriptor was given back, not leaked.
+  const int Flags = fcntl(static_cast<int>(First), F_GETFD);
+  const int Error = errno;
+  EXPECT_EQ(Flags, -1);
+  EXPECT_EQ(Error, EBADF);
+}
+
+} // namespace

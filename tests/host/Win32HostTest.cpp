@@ -1,0 +1,484 @@
+// The Win32 host against the real Win32 API (under Wine in ./dev test).
+
+#include "components/SysUtils.h"
+#include "components/TMemoryStream.h"
+#include "host/Win32Host.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <windows.h>
+#include <winioctl.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The hive names are Win32 macros as well as THKey's enumerators.
+#pragma push_macro("HKEY_LOCAL_MACHINE")
+#pragma push_macro("HKEY_CURRENT_USER")
+#undef HKEY_LOCAL_MACHINE
+#undef HKEY_CURRENT_USER
+constexpr THKey LocalMachine = THKey::HKEY_LOCAL_MACHINE;
+constexpr THKey CurrentUser = THKey::HKEY_CURRENT_USER;
+#pragma pop_macro("HKEY_CURRENT_USER")
+#pragma pop_macro("HKEY_LOCAL_MACHINE")
+
+std::string Utf8(const fs::path& Path) {
+  const std::u8string Text = Path.u8string();
+  return std::string(Text.begin(), Text.end());
+}
+
+fs::path FromUtf8(const std::string& Text) {
+  return fs::path(std::u8string(Text.begin(), Text.end()));
+}
+
+// A handle of the test's own, closed on every way out.
+struct THandle {
+  HANDLE Value;
+  explicit THandle(HANDLE H) : Value(H) {}
+  ~THandle() {
+    if (Value != INVALID_HANDLE_VALUE)
+      CloseHandle(Value);
+  }
+  bool IsOpen() const { return Value != INVALID_HANDLE_VALUE; }
+};
+
+HANDLE Open(const fs::path& File, DWORD Access, DWORD Share, DWORD Disposition = OPEN_EXISTING) {
+  return CreateFileW(File.wstring().c_str(), Access, Share, nullptr, Disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Makes File read-only and tells whether that keeps writers out: Wine run
+// by root, as the test suite is in CI, lets root write all the same.
+bool MakeReadOnly(const fs::path& File) {
+  SetFileAttributesW(File.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  const HANDLE Writer = CreateFileW(File.wstring().c_str(), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Writer == INVALID_HANDLE_VALUE)
+    return true;
+  CloseHandle(Writer);
+  return false;
+}
+
+class Win32HostTest : public ::testing::Test {
+protected:
+  std::string In(const std::string& Name) const { return Utf8(Folder.Path()) + "\\" + Name; }
+  TWin32Host Host;
+  TempFolder Folder;
+};
+
+} // namespace
+
+TEST_F(Win32HostTest, NamesIgnoreLetterCase) {
+  fs::create_directories(Folder / "data" / "game" / "Orig_EN");
+  WritePlaceholder(Folder / "data" / "game" / "Qm2.dei", 2563);
+  EXPECT_TRUE(Host.FolderExists(In("DATA\\Game\\orig_en\\")));
+  EXPECT_TRUE(Host.FolderExists(In("data\\game\\Orig_en")));
+  EXPECT_TRUE(Host.FileExists(In("Data\\GAME\\qm2.DEI")));
+  EXPECT_EQ(Host.FindFirstSize(In("data\\game\\QM2.dei")), 2563);
+  // A move into the folder as the panel spells it lands in the one folder.
+  ASSERT_TRUE(Host.RenameFile(In("data\\game\\Qm2.dei"), In("data\\game\\Orig_en\\Qm2.dei")));
+  EXPECT_TRUE(fs::exists(Folder / "data" / "game" / "Orig_EN" / "Qm2.dei"));
+}
+
+TEST_F(Win32HostTest, FilesAndFoldersAreToldApart) {
+  fs::create_directory(Folder / "sub");
+  WriteText(Folder / "file", "x");
+  const struct {
+    std::string Path;
+    bool File, Folder;
+  } Cases[] = {
+      {In("file"), true, false},      {In("sub"), false, true},
+      {In("sub\\"), false, true},     {In("file\\"), false, false},
+      {In("missing"), false, false},  {"", false, false},
+      {Utf8(Folder.Path()) + "\\", false, true},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Host.FileExists(Case.Path), Case.File) << Case.Path;
+    EXPECT_EQ(Host.FolderExists(Case.Path), Case.Folder) << Case.Path;
+  }
+}
+
+TEST_F(Win32HostTest, FoldersAreMadeOneAtATime) {
+  EXPECT_TRUE(Host.CreateFolder(In("backup\\")));
+  EXPECT_TRUE(fs::is_directory(Folder / "backup"));
+  EXPECT_FALSE(Host.CreateFolder(In("backup")));
+  EXPECT_FALSE(Host.CreateFolder(In("no\\parent")));
+  EXPECT_FALSE(fs::exists(Folder / "no"));
+}
+
+TEST_F(Win32HostTest, RenameNeverReplaces) {
+  WriteText(Folder / "from", "from");
+  WriteText(Folder / "to", "to");
+  EXPECT_FALSE(Host.RenameFile(In("from"), In("to")));
+  EXPECT_FALSE(Host.RenameFile(In("from"), In("TO")));
+  EXPECT_EQ(ReadBytes(Folder / "to"), (std::vector<std::uint8_t>{'t', 'o'}));
+  EXPECT_TRUE(fs::exists(Folder / "from"));
+
+  EXPECT_TRUE(Host.RenameFile(In("from"), In("free")));
+  EXPECT_FALSE(fs::exists(Folder / "from"));
+  EXPECT_EQ(ReadBytes(Folder / "free").size(), 4u);
+  EXPECT_FALSE(Host.RenameFile(In("from"), In("again")));
+}
+
+TEST_F(Win32HostTest, AFileHeldOpenByAnotherProgramIsNotDeleted) {
+  WriteText(Folder / "held", "game data");
+  {
+    // The way a running game holds its files: no delete sharing.
+    THandle Held(Open(Folder / "held", GENERIC_READ, FILE_SHARE_READ));
+    ASSERT_TRUE(Held.IsOpen());
+    EXPECT_FALSE(Host.RemoveFile(In("held")));
+    EXPECT_FALSE(Host.RenameFile(In("held"), In("moved")));
+  }
+  EXPECT_TRUE(Host.RemoveFile(In("HELD")));
+  EXPECT_FALSE(fs::exists(Folder / "held"));
+  EXPECT_FALSE(Host.RemoveFile(In("held")));
+}
+
+TEST_F(Win32HostTest, PathsOutsideOneCodePageWork) {
+  const std::string Name = "Čaba Quelmar 2 – ěščřžýáíé";
+  ASSERT_TRUE(Host.CreateFolder(In(Name)));
+  EXPECT_TRUE(fs::is_directory(Folder.Path() / FromUtf8(Name)));
+  WritePlaceholder(Folder.Path() / FromUtf8(Name) / FromUtf8("hra€.exe"), 7);
+  EXPECT_TRUE(Host.FileExists(In(Name + "\\hra€.exe")));
+  EXPECT_EQ(Host.FindFirstSize(In(Name + "\\hra€.exe")), 7);
+  ASSERT_TRUE(Host.SetCurrentFolder(In(Name)));
+  EXPECT_EQ(Host.CurrentFolder(), In(Name));
+  const std::vector<THostEntry> Entries = Host.ListFolder(In(Name));
+  EXPECT_EQ(Entries, (std::vector<THostEntry>{{"hra€.exe", false}}));
+  SetCurrentDirectoryW(Folder.Path().root_path().wstring().c_str());
+}
+
+TEST_F(Win32HostTest, TheExecutableFolderEndsInABackslashAndHoldsTheProgram) {
+  const std::string Exe = Host.ExeFolder();
+  ASSERT_FALSE(Exe.empty());
+  EXPECT_EQ(Exe.back(), '\\');
+  EXPECT_TRUE(Host.FileExists(Exe + "Win32HostTests.exe"));
+}
+
+TEST_F(Win32HostTest, FindFirstSizeTakesAnyEntry) {
+  WritePlaceholder(Folder / "five", 5);
+  fs::create_directory(Folder / "sub");
+  {
+    // Past 4 GiB: the high part of the size counts. Sparse, so it is quick.
+    THandle Big(Open(Folder / "big", GENERIC_WRITE, 0, CREATE_NEW));
+    ASSERT_TRUE(Big.IsOpen());
+    LARGE_INTEGER Size;
+    Size.QuadPart = (std::int64_t{5} << 30) + 3;
+    DWORD Ignored = 0;
+    DeviceIoControl(Big.Value, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &Ignored, nullptr);
+    ASSERT_TRUE(SetFilePointerEx(Big.Value, Size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(Big.Value));
+  }
+  const std::pair<std::string, std::int64_t> Cases[] = {
+      {In("five"), 5},      {In("FIVE"), 5}, {In("sub"), 0},
+      {In("none"), -1},     {In("fi?e"), 5}, {In("big"), (std::int64_t{5} << 30) + 3},
+      {In("sub\\"), -1},
+  };
+  for (const auto& [Name, Size] : Cases)
+    EXPECT_EQ(Host.FindFirstSize(Name), Size) << Name;
+
+  // A bare name is found in the current folder.
+  ASSERT_TRUE(Host.SetCurrentFolder(Utf8(Folder.Path())));
+  EXPECT_EQ(Host.FindFirstSize("five"), 5);
+  EXPECT_EQ(Host.FindFirstSize("sub\\..\\five"), 5);
+  EXPECT_FALSE(Host.SetCurrentFolder(In("none")));
+  EXPECT_EQ(Host.CurrentFolder(), Utf8(Folder.Path()));
+  SetCurrentDirectoryW(Folder.Path().root_path().wstring().c_str());
+}
+
+TEST_F(Win32HostTest, TheStreamFileIsHeldExclusivelyWhileWritten) {
+  // A stream that, halfway, tries to open the file the way another program would.
+  class TPeekingStream : public TMemoryStream {
+  public:
+    std::function<void()> OnRead;
+    std::int64_t Read(void* Buffer, std::int64_t Count) override {
+      if (OnRead)
+        OnRead();
+      return TMemoryStream::Read(Buffer, Count);
+    }
+  } Stream;
+  Stream.WriteBuffer("0123456789", 10);
+  Stream.SetPosition(2);
+  DWORD PeekError = 0;
+  Stream.OnRead = [&] {
+    THandle Other(Open(Folder / "Ftemp.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    PeekError = Other.IsOpen() ? 0 : GetLastError();
+  };
+  Host.WriteStreamFile(In("Ftemp.txt"), Stream, 5);
+  EXPECT_EQ(PeekError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(ReadBytes(Folder / "Ftemp.txt"), (std::vector<std::uint8_t>{'2', '3', '4', '5', '6'}));
+
+  // Truncates what was there.
+  Stream.OnRead = nullptr;
+  Stream.SetPosition(0);
+  Host.WriteStreamFile(In("ftemp.TXT"), Stream, 1);
+  EXPECT_EQ(ReadBytes(Folder / "Ftemp.txt"), (std::vector<std::uint8_t>{'0'}));
+}
+
+TEST_F(Win32HostTest, TheStreamFileRaisesTheClassLibrarysErrors) {
+  TMemoryStream Stream;
+  Stream.WriteBuffer("abc", 3);
+  WriteText(Folder / "held", "");
+  THandle Held(Open(Folder / "held", GENERIC_READ, FILE_SHARE_READ));
+  ASSERT_TRUE(Held.IsOpen());
+  std::vector<std::string> Paths = {In("no\\such\\Ftemp.txt"), In("held")};
+  WriteText(Folder / "readonly", "");
+  if (MakeReadOnly(Folder / "readonly"))
+    Paths.push_back(In("readonly"));
+  for (const std::string& Path : Paths) {
+    Stream.SetPosition(0);
+    try {
+      Host.WriteStreamFile(Path, Stream, 3);
+      ADD_FAILURE() << Path;
+    } catch (const EFCreateError& E) {
+      EXPECT_EQ(E.Message(), "Cannot create file " + Path);
+    }
+  }
+
+  // A stream that runs out: what it gave is written, then the error.
+  Stream.SetPosition(1);
+  try {
+    Host.WriteStreamFile(In("short"), Stream, 5);
+    ADD_FAILURE();
+  } catch (const EWriteError& E) {
+    EXPECT_EQ(E.Message(), "Stream write error");
+  }
+  EXPECT_EQ(ReadBytes(Folder / "short"), (std::vector<std::uint8_t>{'b', 'c'}));
+}
+
+TEST_F(Win32HostTest, ByteFilesOpenForReadingAndWritingAndShareBoth) {
+  WriteText(Folder / "data", "0123456789");
+  HostByteFile File;
+  Host.OpenExisting(File, In("DATA"));
+  ASSERT_TRUE(File.IsOpen());
+  EXPECT_EQ(Host.FileLength(File), 10);
+  {
+    // Others may read and write meanwhile.
+    THandle Other(Open(Folder / "data", GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE));
+    EXPECT_TRUE(Other.IsOpen());
+  }
+  Host.Seek(File, 7);
+  char Buffer[8] = {};
+  EXPECT_EQ(Host.ReadBytes(File, Buffer, 8), 3);
+  EXPECT_EQ(std::string(Buffer, 3), "789");
+  EXPECT_EQ(Host.ReadBytes(File, Buffer, 8), 0);
+  Host.Seek(File, 2);
+  EXPECT_EQ(Host.WriteBytes(File, "ab", 2), 2);
+  Host.CloseFile(File);
+  EXPECT_FALSE(File.IsOpen());
+  EXPECT_EQ(ReadBytes(Folder / "data").size(), 10u);
+  EXPECT_EQ(ReadBytes(Folder / "data")[2], 'a');
+
+  Host.CreateOrTruncate(File, In("data"));
+  ASSERT_TRUE(File.IsOpen());
+  EXPECT_EQ(Host.FileLength(File), 0);
+  EXPECT_EQ(Host.WriteBytes(File, "xyz", 3), 3);
+  EXPECT_EQ(Host.FileLength(File), 3);
+  Host.CloseFile(File);
+  EXPECT_EQ(ReadBytes(Folder / "data"), (std::vector<std::uint8_t>{'x', 'y', 'z'}));
+}
+
+TEST_F(Win32HostTest, ByteFilesThatCannotBeOpenedStayClosedAndTransferNothing) {
+  WriteText(Folder / "held", "abc");
+  THandle Held(Open(Folder / "held", GENERIC_READ, FILE_SHARE_READ));
+  ASSERT_TRUE(Held.IsOpen());
+  using TOpen = std::function<void(HostByteFile&)>;
+  std::vector<std::pair<const char*, TOpen>> Cases = {
+      {"missing", [&](HostByteFile& F) { Host.OpenExisting(F, In("missing")); }},
+      {"held by another", [&](HostByteFile& F) { Host.OpenExisting(F, In("held")); }},
+      {"held, created", [&](HostByteFile& F) { Host.CreateOrTruncate(F, In("held")); }},
+      {"no folder", [&](HostByteFile& F) { Host.CreateOrTruncate(F, In("no\\file")); }},
+  };
+  WriteText(Folder / "readonly", "abc");
+  if (MakeReadOnly(Folder / "readonly")) {
+    Cases.push_back({"read-only", [&](HostByteFile& F) { Host.OpenExisting(F, In("readonly")); }});
+    Cases.push_back(
+        {"read-only, created", [&](HostByteFile& F) { Host.CreateOrTruncate(F, In("readonly")); }});
+  }
+  for (const auto& [What, OpenIt] : Cases) {
+    HostByteFile File;
+    OpenIt(File);
+    EXPECT_FALSE(File.IsOpen()) << What;
+    char Buffer[4];
+    EXPECT_EQ(Host.FileLength(File), -1) << What;
+    EXPECT_EQ(Host.ReadBytes(File, Buffer, 4), 0) << What;
+    EXPECT_EQ(Host.WriteBytes(File, "x", 1), 0) << What;
+    Host.Seek(File, 1);
+    Host.CloseFile(File);
+  }
+  EXPECT_EQ(ReadBytes(Folder / "held").size(), 3u);
+}
+
+TEST_F(Win32HostTest, ListingAFolderGivesItsEntriesAndRaisesTheSystemsError) {
+  fs::create_directories(Folder / "game" / "data");
+  WriteText(Folder / "game" / "Q2.exe", "");
+  WriteText(Folder / "game" / "hidden.exe", "");
+  SetFileAttributesW((Folder / "game" / "hidden.exe").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN);
+  fs::create_directory(Folder / "empty");
+  std::vector<THostEntry> Entries = Host.ListFolder(In("game\\"));
+  std::sort(Entries.begin(), Entries.end(),
+            [](const THostEntry& A, const THostEntry& B) { return A.Name < B.Name; });
+  EXPECT_EQ(Entries, (std::vector<THostEntry>{{"Q2.exe", false}, {"data", true}}));
+  EXPECT_TRUE(Host.ListFolder(In("empty")).empty());
+
+  const std::pair<std::string, int> Failing[] = {
+      {In("nowhere"), ERROR_PATH_NOT_FOUND},
+      {In("game\\Q2.exe"), 0},
+  };
+  for (const auto& [Path, Code] : Failing) {
+    try {
+      Host.ListFolder(Path);
+      ADD_FAILURE() << Path;
+    } catch (const EInOutError& E) {
+      EXPECT_EQ(E.ErrorCode, Code ? Code : E.ErrorCode) << Path;
+      EXPECT_NE(E.ErrorCode, 0) << Path;
+    }
+  }
+}
+
+TEST_F(Win32HostTest, TheDrivesAreTheLogicalDrives) {
+  const std::vector<THostDrive> Drives = Host.Drives();
+  const std::string System = Utf8(Folder.Path().root_name()) + "\\";
+  const auto C = std::find_if(Drives.begin(), Drives.end(),
+                              [&](const THostDrive& D) { return D.Root == System; });
+  ASSERT_NE(C, Drives.end()) << System;
+  EXPECT_EQ(C->Label.substr(0, 2), System.substr(0, 2));
+  for (const THostDrive& Drive : Drives)
+    EXPECT_EQ(Drive.Root.size(), 3u) << Drive.Root;
+}
+
+TEST_F(Win32HostTest, RefreshUiRunsTheFrontEndsPump) {
+  int Pumps = 0;
+  HostSetUiPump([&] { ++Pumps; });
+  Host.RefreshUi();
+  HostSetUiPump(nullptr);
+  Host.RefreshUi();
+  EXPECT_EQ(Pumps, 1);
+}
+
+namespace {
+
+// A key of the test's own under HKLM\SOFTWARE, in either view, removed afterwards.
+class Win32RegistryTest : public ::testing::Test {
+protected:
+  Win32RegistryTest() {
+    std::random_device Random;
+    Key = "SOFTWARE\\Q2HostTest\\" + std::to_string(Random());
+  }
+  ~Win32RegistryTest() override {
+    Host.RegistryClose();
+    for (const REGSAM View : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      RegDeleteKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(Key).c_str(), View, 0);
+      RegDeleteKeyExW(HKEY_CURRENT_USER, WideFromUtf8(Key).c_str(), View, 0);
+    }
+  }
+
+  void Write(const std::string& Name, DWORD Type, const void* Data, DWORD Size,
+             REGSAM View = KEY_WOW64_32KEY, HKEY Root = HKEY_LOCAL_MACHINE) {
+    HKEY Opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(Root, WideFromUtf8(Key).c_str(), 0, nullptr, 0,
+                              KEY_SET_VALUE | View, nullptr, &Opened, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(Opened, WideFromUtf8(Name).c_str(), 0, Type,
+                             static_cast<const BYTE*>(Data), Size),
+              ERROR_SUCCESS);
+    RegCloseKey(Opened);
+  }
+  void WriteString(const std::string& Name, const std::wstring& Text, DWORD Type = REG_SZ,
+                 REGSAM View = KEY_WOW64_32KEY) {
+    Write(Name, Type, Text.c_str(), static_cast<DWORD>((Text.size() + 1) * sizeof(wchar_t)),
+          View);
+  }
+
+  std::string Key;
+  TWin32Host Host;
+};
+
+} // namespace
+
+TEST_F(Win32RegistryTest, TheThirtyTwoBitViewComesFirstThenTheNativeOne) {
+  WriteString("Path", L"C:\\Native", REG_SZ, KEY_WOW64_64KEY);
+  ASSERT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+  EXPECT_EQ(Host.RegistryReadString("Path"), "C:\\Native");
+  WriteString("Path", L"C:\\Hry\\Quelmar 2", REG_SZ, KEY_WOW64_32KEY);
+  ASSERT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+  EXPECT_EQ(Host.RegistryReadString("Path"), "C:\\Hry\\Quelmar 2");
+  Host.RegistryClose();
+  Host.RegistryClose();
+  EXPECT_EQ(Host.RegistryReadString("Path"), "");
+  EXPECT_TRUE(Host.RegistryValueNames().empty());
+}
+
+TEST_F(Win32RegistryTest, AMissingKeyIsNotOpenedNorMade) {
+  EXPECT_FALSE(Host.RegistryOpen(LocalMachine, Key));
+  HKEY Opened = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, WideFromUtf8(Key).c_str(), 0, KEY_READ, &Opened),
+            ERROR_SUCCESS);
+  // The other hive is its own.
+  WriteString("Path", L"x");
+  EXPECT_FALSE(Host.RegistryOpen(CurrentUser, Key));
+  EXPECT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+}
+
+TEST_F(Win32RegistryTest, ValueNamesComeInTheKeysOrderInUtf8) {
+  WriteString("Path", L"a");
+  WriteString("Verze", L"1.0");
+  WriteString("Čeština", L"ano");
+  ASSERT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+  std::vector<std::string> Names = Host.RegistryValueNames();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"Path", "Verze", "Čeština"}));
+  EXPECT_EQ(Host.RegistryReadString("Čeština"), "ano");
+}
+
+TEST_F(Win32RegistryTest, StringsAreReadAsStoredUpToTheirFirstNul) {
+  const wchar_t WithNul[] = L"C:\\A\0B";
+  const wchar_t Unterminated[] = {L'C', L':', L'\\', L'Q'};
+  WriteString("Expand", L"%SystemDrive%\\Hry\\Q2", REG_EXPAND_SZ);
+  WriteString("Czech", L"C:\\Hry\\Čaba Quelmar 2");
+  WriteString("Empty", L"");
+  Write("Nothing", REG_SZ, nullptr, 0);
+  Write("WithNul", REG_SZ, WithNul, sizeof WithNul);
+  Write("Unterminated", REG_SZ, Unterminated, sizeof Unterminated);
+  ASSERT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+  const std::pair<const char*, const char*> Cases[] = {
+      {"Expand", "%SystemDrive%\\Hry\\Q2"},
+      {"Czech", "C:\\Hry\\Čaba Quelmar 2"},
+      {"Empty", ""},
+      {"Nothing", ""},
+      {"WithNul", "C:\\A"},
+      {"Unterminated", "C:\\Q"},
+      {"Missing", ""},
+  };
+  for (const auto& [Name, Text] : Cases)
+    EXPECT_EQ(Host.RegistryReadString(Name), Text) << Name;
+}
+
+TEST_F(Win32RegistryTest, AValueOfAnotherTypeIsAnError) {
+  const DWORD Number = 1;
+  const std::uint64_t Big = 1;
+  const BYTE Bytes[] = {'C', ':'};
+  const wchar_t Multi[] = L"C:\\\0D:\\\0";
+  Write("Path", REG_DWORD, &Number, sizeof Number);
+  Write("Big", REG_QWORD, &Big, sizeof Big);
+  Write("Binary", REG_BINARY, Bytes, sizeof Bytes);
+  Write("Multi", REG_MULTI_SZ, Multi, sizeof Multi);
+  Write("EmptyNumber", REG_DWORD, nullptr, 0);
+  ASSERT_TRUE(Host.RegistryOpen(LocalMachine, Key));
+  for (const char* Name : {"Path", "Big", "Binary", "Multi"}) {
+    try {
+      Host.RegistryReadString(Name);
+      ADD_FAILURE() << Name;
+    } catch (const ERegistryException& E) {
+      EXPECT_EQ(E.Message(), Format("Invalid data type for '%s'", Name));
+    }
+  }
+  // No data at all reads as empty, whatever its type.
+  EXPECT_EQ(Host.RegistryReadString("EmptyNumber"), "");
+}

@@ -1,0 +1,188 @@
+#include "host/WinePath.h"
+
+#include "tests/host/HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TPathCase {
+  std::string Input;
+  std::optional<std::string> Expected;
+};
+
+void ExpectMappings(const std::vector<TPathCase>& Cases) {
+  for (const TPathCase& Case : Cases) {
+    SCOPED_TRACE("input: " + Case.Input);
+    EXPECT_EQ(WineNativePath(Case.Input), Case.Expected);
+  }
+}
+
+class WinePathTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    C = Prefix.DriveC().string();
+    Game = C + "/Hry/Čaba Quelmar 2";
+    fs::create_directories(Game + "/data/game/Orig_en");
+    WritePlaceholder(Game + "/data/game/Qm2.dei", 10);
+    fs::create_directories(C + "/mixed");
+    for (const char* Name : {"a", "A", "xY", "Xy"})
+      WritePlaceholder(C + "/mixed/" + Name, 1);
+    fs::create_directories(C + "/Žluťoučký kůň");
+  }
+
+  TTestPrefix Prefix;
+  std::string C;
+  std::string Game;
+};
+
+TEST_F(WinePathTest, DriveLetterGoesThroughDosdevices) {
+  ExpectMappings({
+      {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Qm2.dei", Game + "/data/game/Qm2.dei"},
+      {"c:\\Hry", C + "/Hry"},
+      {"C:/Hry/Čaba Quelmar 2", Game},
+      {"C:\\", C + "/"},
+      {"C:", C},
+      {"\\\\?\\C:\\Hry", C + "/Hry"},
+      // Above the drive's root is still its root, as on Windows.
+      {"C:\\..\\..\\Hry", C + "/Hry"},
+      {"C:\\Hry\\.\\Čaba Quelmar 2\\..\\Čaba Quelmar 2\\\\data", Game + "/data"},
+  });
+}
+
+TEST_F(WinePathTest, ComponentsMatchIgnoringCase) {
+  ExpectMappings({
+      {"C:\\HRY\\čaba quelmar 2\\DATA\\GAME\\qm2.DEI", Game + "/data/game/Qm2.dei"},
+      {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Orig_EN\\", Game + "/data/game/Orig_en/"},
+      {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Orig_en\\", Game + "/data/game/Orig_en/"},
+      {"C:\\ŽLUŤOUČKÝ KŮŇ", C + "/Žluťoučký kůň"},
+      {"C:\\žluťoučký KŮŇ\\", C + "/Žluťoučký kůň/"},
+  });
+}
+
+TEST_F(WinePathTest, ExactSpellingWinsOverOtherCase) {
+  ExpectMappings({
+      {"C:\\mixed\\a", C + "/mixed/a"},
+      {"C:\\mixed\\A", C + "/mixed/A"},
+      {"C:\\mixed\\xY", C + "/mixed/xY"},
+      // No exact match: the first in byte order.
+      {"C:\\mixed\\XY", C + "/mixed/Xy"},
+  });
+}
+
+TEST_F(WinePathTest, MissingComponentsKeepTheirSpelling) {
+  ExpectMappings({
+      {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Orig_EN\\Qm2.DEI",
+       Game + "/data/game/Orig_en/Qm2.DEI"},
+      {"C:\\HRY\\Nový\\Sub\\", C + "/Hry/Nový/Sub/"},
+      // Past a missing component nothing is looked up, but ".." still climbs back.
+      {"C:\\Nowhere\\..\\HRY", C + "/Hry"},
+  });
+}
+
+TEST_F(WinePathTest, NativeFolderTakesTheWindowsSuffix) {
+  const std::string Picked = Prefix.Root().string() + "/Games/Q2";
+  fs::create_directories(Picked + "/data/game");
+  std::string FromRoot = Picked;
+  for (char& Ch : FromRoot)
+    Ch = Ch == '/' ? '\\' : Ch;
+  ExpectMappings({
+      {Picked + "\\data\\game\\", Picked + "/data/game/"},
+      {Picked + "\\DATA\\Game\\Qm2.dei", Picked + "/data/game/Qm2.dei"},
+      {Picked + "/data/game", Picked + "/data/game"},
+      // A leading `\` without a drive is the root of the file system.
+      {FromRoot + "\\data\\game\\", Picked + "/data/game/"},
+      {"/", "/"},
+  });
+}
+
+TEST_F(WinePathTest, RelativeNamesStartAtTheCurrentFolder) {
+  TScopedCurrentFolder Here(C + "/Hry");
+  ExpectMappings({
+      {"čaba quelmar 2\\DATA", Game + "/data"},
+      {".\\Čaba Quelmar 2", Game},
+      {"..\\HRY\\new.txt", C + "/Hry/new.txt"},
+  });
+}
+
+TEST_F(WinePathTest, PathsThatNameNothing) {
+  fs::create_symlink("../nowhere", Prefix.Prefix() / "dosdevices" / "d:");
+  WritePlaceholder(Prefix.Prefix() / "dosdevices" / "e:", 1);
+  ExpectMappings({
+      {"", std::nullopt},
+      {"Q:\\Hry", std::nullopt},
+      {"Q:", std::nullopt},
+      {"D:\\Hry", std::nullopt}, // dangling link
+      {"E:\\Hry", std::nullopt}, // not a folder
+      {std::string("C:\\Hry\0\\x", 9), std::nullopt},
+      {std::string(1, '\0'), std::nullopt},
+      {"\\\\server\\share\\Hry", std::nullopt},
+      {"\\\\?\\UNC\\server\\share", std::nullopt},
+  });
+}
+
+TEST_F(WinePathTest, ComponentsOverlongOrStrangeDoNotCrash) {
+  const std::string Long(5000, 'x');
+  ExpectMappings({
+      {"C:\\" + Long, C + "/" + Long},
+      {"C:\\" + Long + "\\" + Long, C + "/" + Long + "/" + Long},
+      {"C:\\\xff\xfe\\\xc4", C + "/\xff\xfe/\xc4"},
+      {"C:\\*?\\<>|", C + "/*?/<>|"},
+  });
+}
+
+TEST(WinePrefixTest, ComesFromWineprefixElseHome) {
+  struct TCase {
+    std::optional<std::string> Prefix;
+    std::optional<std::string> Home;
+    std::string Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {"/srv/games/pfx", "/home/u", "/srv/games/pfx"},
+      {"/srv/games/pfx//", "/home/u", "/srv/games/pfx"},
+      {std::nullopt, "/home/u", "/home/u/.wine"},
+      {"", "/home/u/", "/home/u/.wine"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Expected);
+    TScopedEnv Prefix("WINEPREFIX", Case.Prefix);
+    TScopedEnv Home("HOME", Case.Home);
+    EXPECT_EQ(WinePrefix(), Case.Expected);
+  }
+}
+
+TEST(WineSameNameTest, FoldsLettersOnly) {
+  struct TCase {
+    std::string A;
+    std::string B;
+    bool Same;
+  };
+  const std::vector<TCase> Cases = {
+      {"Orig_EN", "orig_en", true},
+      {"Čaba", "čaba", true},
+      {"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", "áčďéěíňóřšťúůýž", true},
+      {"ĹĽŔÄÔ", "ĺľŕäô", true},
+      {"Ÿ", "ÿ", true},
+      {"ΑΒΓ", "αβγ", true},
+      {"ПРИВЕТ ЁЖ", "привет ёж", true},
+      {"×", "÷", false}, // not letters, though 0x20 apart
+      {"İ", "i", false},
+      {"ß", "SS", false},
+      {"Čaba", "Caba", false},
+      {"ab", "a", false},
+      {"", "", true},
+      {"\xff", "\xff", true},
+      {"\xff", "\xfe", false},
+      {"\xc4", "Č", false}, // a cut sequence is not the letter
+      {"\xc4\x8c", "č", true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.A + " / " + Case.B);
+    EXPECT_EQ(WineSameName(Case.A, Case.B), Case.Same);
+    EXPECT_EQ(WineSameName(Case.B, Case.A), Case.Same);
+  }
+}
+
+} // namespace
