@@ -4,6 +4,7 @@
 #include "gui/qt/QtErrorBox.h"
 #include "gui/qt/QtUiPump.h"
 #include "gui/qt/TQtForm.h"
+#include "host/Host.h"
 #include "installer/TForm1.h"
 
 #include <QApplication>

@@ -102,7 +102,9 @@ void TForm1::Button7Click(TObject*) {
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {
-  const TFolderPath Path(Folder);
+  const bool Relative = !Folder.empty() && Folder[0] != '/' && Folder[0] != '\\' &&
+                        !(Folder.size() >= 2 && Folder[1] == ':');
+  const TFolderPath Path(Relative ? HostCurrentFolder() + "/" + Folder : Folder);
   const std::string Current = Path.Upto(Path.Names.size());
   // Listed first: a folder that cannot be entered raises here and the
   // panel stays where it was.

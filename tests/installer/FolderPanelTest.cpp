@@ -101,6 +101,9 @@ TEST_F(FolderPanelTest, OrigENAndOrigenNameOneFolder) {
 }
 
 TEST_F(FolderPanelTest, TheTreeShowsTheWayDownAndTheSubfoldersAndTheProgramsBeside) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX tree and Wine's drives; Win32InstallerTest browses Windows";
+#endif
   TForm1& F = StartWithoutKey();
   const fs::path Game = Chosen();
   fs::create_directories(Game / "Saves");
@@ -135,6 +138,9 @@ TEST_F(FolderPanelTest, TheTreeShowsTheWayDownAndTheSubfoldersAndTheProgramsBesi
 }
 
 TEST_F(FolderPanelTest, TheDriveSelectorOffersTheWineDrivesAndRemembersWhereItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX tree and Wine's drives; Win32InstallerTest browses Windows";
+#endif
   TForm1& F = StartWithoutKey();
   GamePrefix::PutFiles(Prefix.Data(), GamePrefix::EnglishSizes);
   Click(F.Button3);
@@ -167,4 +173,15 @@ TEST_F(FolderPanelTest, AFolderThatCannotBeEnteredIsShownAsAnIOError) {
   Errors.clear();
   Run([&] { F.DirectoryListBox1->OnOpen((Prefix.Root() / "nowhere").string()); });
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid filename."}));
+}
+
+TEST_F(FolderPanelTest, ARelativeRegistryPathIsShownBelowTheCurrentFolder) {
+  Prefix.CopySystemReg(SharedFixture("wine-registry/expand-sz.reg"));
+  const fs::path Below = ExeFolder / "%SystemDrive%" / "Hry" / "Q2";
+  fs::create_directories(Below);
+  fs::current_path(ExeFolder.Path());
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), "%SystemDrive%\\Hry\\Q2");
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Below.string());
 }

@@ -1,0 +1,25 @@
+#include "gui/qt/QtErrorBox.h"
+
+#include "components/TApplication.h"
+#include "gui/qt/QtConvert.h"
+
+#include <QPointer>
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::string& Title,
+                                          QWidget* Parent) {
+  auto Box = std::make_unique<QMessageBox>(QMessageBox::Critical, ToQString(Title), ToQString(Text),
+                                           QMessageBox::Ok, Parent);
+  // Paths may hold '<' or '&'; the text is shown as it is.
+  Box->setTextFormat(Qt::PlainText);
+  return Box;
+}
+
+void InstallQtErrorBox(QWidget* Parent) {
+  Application().ShowError = [Guard = QPointer<QWidget>(Parent)](const std::string& Text,
+                                                                const std::string& Title) {
+    // Before the window is first shown (an error in the start-up) the box
+    // stands on its own.
+    QWidget* Owner = Guard && Guard->isVisible() ? Guard.data() : nullptr;
+    MakeErrorBox(Text, Title, Owner)->exec();
+  };
+}

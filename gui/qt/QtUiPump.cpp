@@ -1,0 +1,9 @@
+#include "gui/qt/QtUiPump.h"
+
+#include "host/Host.h"
+
+#include <QCoreApplication>
+
+void InstallQtUiPump() {
+  HostSetUiPump([] { QCoreApplication::processEvents(); });
+}

@@ -1,0 +1,81 @@
+#include "gui/qt/TQtControl.h"
+
+#include "components/FileCtrl.h"
+#include "components/StdCtrls.h"
+#include "components/TApplication.h"
+#include "gui/qt/QtConvert.h"
+#include "gui/qt/TQtFileCtrls.h"
+#include "gui/qt/TQtStdCtrls.h"
+
+#include <QPalette>
+#include <stdexcept>
+
+TQtControl::TQtControl(TControl& Model, QWidget* Widget) : FModel(Model), FWidget(Widget) {
+  FWidget->setObjectName(ToQString(FModel.Name()));
+  if (FModel.TabOrder() < 0)
+    FWidget->setFocusPolicy(Qt::NoFocus);
+  FModel.OnChanged = [this] { Sync(); };
+}
+
+TQtControl::~TQtControl() {
+  FModel.OnChanged = nullptr;
+}
+
+void TQtControl::Sync() {
+  // Font first: an autosized label measures its text in it.
+  FWidget->setFont(ToQFont(FModel.Font()));
+  QPalette Palette = FWidget->palette();
+  if (const auto Color = ToQColor(FModel.Font().Color)) {
+    for (const QPalette::ColorRole Role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      Palette.setColor(QPalette::Active, Role, *Color);
+      Palette.setColor(QPalette::Inactive, Role, *Color);
+    }
+    FWidget->setPalette(Palette);
+  }
+  SyncContent();
+  SyncGeometry();
+  FWidget->setEnabled(FModel.Enabled());
+  FWidget->setVisible(FModel.Visible());
+}
+
+void TQtControl::SyncGeometry() {
+  FWidget->setGeometry(FModel.Left(), FModel.Top(), FModel.Width(), FModel.Height());
+}
+
+void TQtControl::UserAction(const std::function<void()>& Action) {
+  Application().Dispatch(Action);
+  Sync();
+}
+
+namespace {
+
+template <typename TBinder, typename TModel>
+std::unique_ptr<TQtControl> MakeIf(TControl& Model, QWidget* Parent) {
+  if (auto* Typed = dynamic_cast<TModel*>(&Model))
+    return std::make_unique<TBinder>(*Typed, Parent);
+  return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<TQtControl> MakeQtControl(TControl& Model, QWidget* Parent) {
+  using TMaker = std::unique_ptr<TQtControl> (*)(TControl&, QWidget*);
+  static const TMaker Makers[] = {
+      MakeIf<TQtLabel, TLabel>,
+      MakeIf<TQtButton, TButton>,
+      MakeIf<TQtMemo, TMemo>,
+      MakeIf<TQtCheckBox, TCheckBox>,
+      MakeIf<TQtGroupBox, TGroupBox>,
+      MakeIf<TQtDirectoryList, TDirectoryListBox>,
+      MakeIf<TQtDriveCombo, TDriveComboBox>,
+      MakeIf<TQtFileList, TFileListBox>,
+  };
+  for (const TMaker Make : Makers) {
+    if (auto Control = Make(Model, Parent)) {
+      Control->Sync();
+      return Control;
+    }
+  }
+  throw std::invalid_argument("no widget for the control " + Model.Name());
+}

@@ -1,0 +1,106 @@
+#include "gui/qt/TQtForm.h"
+
+#include "gui/qt/QtConvert.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+
+// The layout names no parent for the window's own controls.
+const TControl* ParentOf(const TControl& Control, const TForm& Form) {
+  return Control.Parent() == &Form ? nullptr : Control.Parent();
+}
+
+Qt::WindowFlags FormFlags(const TForm& Form) {
+  Qt::WindowFlags Flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (Form.MinimizeBox)
+    Flags |= Qt::WindowMinimizeButtonHint;
+  if (Form.MaximizeBox)
+    Flags |= Qt::WindowMaximizeButtonHint;
+  return Flags;
+}
+
+} // namespace
+
+TQtForm::TQtForm(TForm& Form) : QWidget(nullptr, FormFlags(Form)), FForm(Form) {
+  setObjectName(ToQString(FForm.Name()));
+  setAutoFillBackground(true);
+  Sync();
+  // Controls() lists a panel before what it holds.
+  for (TControl* Control : FForm.Controls()) {
+    QWidget* Parent = WidgetOf(ParentOf(*Control, FForm));
+    FControls.push_back(MakeQtControl(*Control, Parent ? Parent : this));
+  }
+  ChainTabOrder();
+  FForm.OnChanged = [this] { Sync(); };
+}
+
+TQtForm::~TQtForm() {
+  FForm.OnChanged = nullptr;
+  // Before Qt deletes the widgets, so that no model reaches one.
+  FControls.clear();
+}
+
+QWidget* TQtForm::WidgetOf(const TControl* Control) const {
+  for (const auto& Bound : FControls)
+    if (&Bound->Model() == Control)
+      return Bound->Widget();
+  return nullptr;
+}
+
+void TQtForm::ShowFirst() {
+  if (FForm.Position() == TPosition::poScreenCenter) {
+    const QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), Screen->availableGeometry()));
+  }
+  show();
+  for (QWidget* Widget : FTabChain) {
+    if (Widget->isVisibleTo(this) && Widget->isEnabled()) {
+      Widget->setFocus(Qt::ActiveWindowFocusReason);
+      break;
+    }
+  }
+}
+
+void TQtForm::Sync() {
+  setWindowTitle(ToQString(FForm.Caption()));
+  if (FForm.BorderStyle() == TFormBorderStyle::bsSingle)
+    setFixedSize(FForm.Width(), FForm.Height());
+  else
+    resize(FForm.Width(), FForm.Height());
+  setFont(ToQFont(FForm.Font()));
+  QPalette Palette = palette();
+  if (const auto Color = ToQColor(FForm.Color()))
+    Palette.setColor(QPalette::Window, *Color);
+  else
+    Palette.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
+  setPalette(Palette);
+}
+
+// Tab goes through each parent's controls in their tab order, into a panel
+// at the panel's place. Qt skips what is hidden or disabled as it goes.
+void TQtForm::ChainTabOrder() {
+  AppendTabOrder(nullptr, FTabChain);
+  for (std::size_t K = 1; K < FTabChain.size(); ++K)
+    setTabOrder(FTabChain[K - 1], FTabChain[K]);
+}
+
+void TQtForm::AppendTabOrder(const TControl* Parent, std::vector<QWidget*>& Chain) const {
+  std::vector<const TQtControl*> Children;
+  for (const auto& Bound : FControls)
+    if (ParentOf(Bound->Model(), FForm) == Parent && Bound->Model().TabOrder() >= 0)
+      Children.push_back(Bound.get());
+  std::stable_sort(Children.begin(), Children.end(), [](const auto* A, const auto* B) {
+    return A->Model().TabOrder() < B->Model().TabOrder();
+  });
+  for (const TQtControl* Child : Children) {
+    if (Child->Widget()->focusPolicy() & Qt::TabFocus)
+      Chain.push_back(Child->Widget());
+    AppendTabOrder(&Child->Model(), Chain);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "components/Forms.h"
+#include "gui/qt/TQtControl.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+// One form as a top-level window: a widget for every control, kept in step
+// with the models for the window's life.
+class TQtForm : public QWidget {
+public:
+  explicit TQtForm(TForm& Form);
+  ~TQtForm() override;
+
+  // The widget that shows Control; nullptr for none.
+  QWidget* WidgetOf(const TControl* Control) const;
+  // Shows the window where the form's position says, the focus on the
+  // first control in tab order that can take it.
+  void ShowFirst();
+
+private:
+  void Sync();
+  void ChainTabOrder();
+  void AppendTabOrder(const TControl* Parent, std::vector<QWidget*>& Chain) const;
+
+  TForm& FForm;
+  std::vector<std::unique_ptr<TQtControl>> FControls;
+  std::vector<QWidget*> FTabChain;
+};

@@ -1,0 +1,114 @@
+#include "gui/qt/TQtStdCtrls.h"
+
+#include "gui/qt/QtConvert.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+Qt::Alignment ToQtAlignment(TAlignment Alignment) {
+  switch (Alignment) {
+  case TAlignment::taRightJustify:
+    return Qt::AlignRight | Qt::AlignTop;
+  case TAlignment::taCenter:
+    return Qt::AlignHCenter | Qt::AlignTop;
+  case TAlignment::taLeftJustify:
+    break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace
+
+TQtLabel::TQtLabel(TLabel& Model, QWidget* Parent)
+    : TQtControl(Model, new QLabel(Parent)), FLabel(Model), FView(static_cast<QLabel*>(Widget())) {
+  FView->setTextFormat(Qt::PlainText);
+}
+
+void TQtLabel::SyncContent() {
+  FView->setText(ToQString(FLabel.Caption()));
+  FView->setAlignment(ToQtAlignment(FLabel.Alignment()));
+}
+
+void TQtLabel::SyncGeometry() {
+  if (!FLabel.AutoSize()) {
+    TQtControl::SyncGeometry();
+    return;
+  }
+  FView->move(FLabel.Left(), FLabel.Top());
+  FView->adjustSize();
+}
+
+void TQtPushButton::keyPressEvent(QKeyEvent* Event) {
+  if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+      Event->modifiers() == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(Event);
+}
+
+TQtButton::TQtButton(TButton& Model, QWidget* Parent)
+    : TQtControl(Model, new TQtPushButton(Parent)), FButton(Model),
+      FView(static_cast<TQtPushButton*>(Widget())) {
+  FView->setAutoDefault(false);
+  FView->setDefault(false);
+  QObject::connect(FView, &QPushButton::clicked, FView,
+                   [this] { UserAction([this] { FButton.Click(); }); });
+}
+
+void TQtButton::SyncContent() {
+  FView->setText(ToQString(FButton.Caption()));
+}
+
+TQtMemo::TQtMemo(TMemo& Model, QWidget* Parent)
+    : TQtControl(Model, new QPlainTextEdit(Parent)), FMemo(Model),
+      FView(static_cast<QPlainTextEdit*>(Widget())) {
+  FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FView->setTabChangesFocus(true);
+  // The size columns are narrow: six digits must fit on one row.
+  FView->document()->setDocumentMargin(2);
+  // Always disabled, the columns must still read well: grey text on the
+  // field's own white, as a disabled edit field shows it.
+  QPalette Palette = FView->palette();
+  Palette.setColor(QPalette::Disabled, QPalette::Base,
+                   Palette.color(QPalette::Active, QPalette::Base));
+  Palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
+  FView->setPalette(Palette);
+}
+
+void TQtMemo::SyncContent() {
+  QStringList Lines;
+  for (const std::string& Line : FMemo.Lines().Lines())
+    Lines.append(ToQString(Line));
+  const QString Text = Lines.join('\n');
+  if (FView->toPlainText() != Text)
+    FView->setPlainText(Text);
+  FView->setReadOnly(FMemo.ReadOnly());
+}
+
+TQtCheckBox::TQtCheckBox(TCheckBox& Model, QWidget* Parent)
+    : TQtControl(Model, new QCheckBox(Parent)), FCheckBox(Model),
+      FView(static_cast<QCheckBox*>(Widget())) {
+  // The widget has flipped its tick already; the model flips its own and
+  // runs the handler, then the widget shows whatever the model holds.
+  QObject::connect(FView, &QCheckBox::clicked, FView,
+                   [this] { UserAction([this] { FCheckBox.Click(); }); });
+}
+
+void TQtCheckBox::SyncContent() {
+  FView->setText(ToQString(FCheckBox.Caption()));
+  FView->setChecked(FCheckBox.Checked());
+}
+
+TQtGroupBox::TQtGroupBox(TGroupBox& Model, QWidget* Parent)
+    : TQtControl(Model, new QGroupBox(Parent)), FGroupBox(Model),
+      FView(static_cast<QGroupBox*>(Widget())) {
+  // Shown, the panel covers the window's other controls.
+  FView->setAutoFillBackground(true);
+}
+
+void TQtGroupBox::SyncContent() {
+  FView->setTitle(ToQString(FGroupBox.Caption()));
+}

@@ -1,0 +1,260 @@
+// The window as the user first sees it: every control where the layout puts it.
+
+#include "tests/gui/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+struct TExpected {
+  const char* Name;
+  const char* Kind; // the Qt class the widget is or derives from
+  const char* Parent;
+  int Left, Top, Width, Height;
+  bool AutoSize;
+  std::vector<std::string> Text; // caption, or a memo's lines
+  bool Visible, Enabled;
+};
+
+const std::vector<TExpected>& Design() {
+  static const std::vector<TExpected> Rows = {
+      {"Label1", "QLabel", "Form1", 15, 15, 35, 15, true, {"Label1"}, true, true},
+      {"Label2", "QLabel", "Form1", 16, 92, 0, 0, true, {"Soubory: "}, true, true},
+      {"Label3",
+       "QLabel",
+       "Form1",
+       176,
+       92,
+       0,
+       0,
+       true,
+       {"Velikost:   cs           en/orig    "},
+       true,
+       true},
+      {"Label4", "QLabel", "Form1", 342, 92, 118, 15, false, {"s úpravou diakritiky"}, true, true},
+      {"Label5", "QLabel", "Form1", 344, 165, 0, 0, true, {"move status"}, true, true},
+      {"Label6", "QLabel", "Form1", 343, 179, 0, 0, true, {"kontrola"}, true, true},
+      {"Label7", "QLabel", "Form1", 343, 193, 0, 0, true, {"copy cs verze"}, true, true},
+      {"Button1",
+       "QPushButton",
+       "Form1",
+       230,
+       38,
+       103,
+       23,
+       false,
+       {"uprava diakritiky"},
+       false,
+       true},
+      {"Memo1",
+       "QPlainTextEdit",
+       "Form1",
+       15,
+       113,
+       153,
+       123,
+       false,
+       {"Memo1", "2274", "75790", "12536", "9691", "54521", ""},
+       true,
+       false},
+      {"Button2",
+       "QPushButton",
+       "Form1",
+       340,
+       137,
+       117,
+       25,
+       false,
+       {"Instalace češtiny"},
+       true,
+       true},
+      {"Memo2",
+       "QPlainTextEdit",
+       "Form1",
+       175,
+       113,
+       90,
+       123,
+       false,
+       {"Memo2", "02563", "82944", "14572", "10161", "59603"},
+       true,
+       false},
+      {"Button3",
+       "QPushButton",
+       "Form1",
+       16,
+       39,
+       209,
+       22,
+       false,
+       {"najdu cestu sám k instalované hře ..."},
+       true,
+       true},
+      {"Memo3", "QPlainTextEdit", "Form1", 271, 113, 50, 123, false, {"M3"}, true, false},
+      {"CheckBox1", "QCheckBox", "Form1", 350, 112, 97, 17, false, {"ëšçržýáíéúůó"}, true, true},
+      {"Button6",
+       "QPushButton",
+       "Form1",
+       340,
+       212,
+       117,
+       25,
+       false,
+       {"Zpět original version"},
+       true,
+       false},
+      {"GroupBox1",
+       "QGroupBox",
+       "Form1",
+       -376,
+       0,
+       470,
+       256,
+       false,
+       {"... Vyhledej cestu, kde je hra uložena"},
+       false,
+       true},
+      {"Label8", "QLabel", "GroupBox1", 342, 152, 109, 15, false, {"Label8"}, true, true},
+      {"DirectoryListBox1", "QListWidget", "GroupBox1", 2, 17, 316, 237, false, {}, true, true},
+      {"DriveComboBox1", "QComboBox", "GroupBox1", 320, 16, 146, 21, false, {}, true, true},
+      {"Button4", "QPushButton", "GroupBox1", 358, 171, 75, 17, false, {"Test cesty"}, true, true},
+      {"Button5", "QPushButton", "GroupBox1", 358, 193, 75, 17, false, {"OK"}, true, false},
+      {"Button7", "QPushButton", "GroupBox1", 358, 214, 75, 17, false, {"Zpět"}, true, true},
+      {"FileListBox1", "QListWidget", "GroupBox1", 320, 38, 146, 104, false, {}, true, true},
+      {"Button8", "QPushButton", "Form1", 337, 38, 75, 23, false, {"Button8"}, false, true},
+  };
+  return Rows;
+}
+
+std::vector<std::string> ShownText(QWidget* Widget) {
+  if (auto* Label = qobject_cast<QLabel*>(Widget))
+    return {Label->text().toStdString()};
+  if (auto* Button = qobject_cast<QAbstractButton*>(Widget))
+    return {Button->text().toStdString()};
+  if (auto* Box = qobject_cast<QGroupBox*>(Widget))
+    return {Box->title().toStdString()};
+  std::vector<std::string> Lines;
+  if (auto* Memo = qobject_cast<QPlainTextEdit*>(Widget))
+    for (const QString& Line : Memo->toPlainText().split('\n'))
+      Lines.push_back(Line.toStdString());
+  return Lines;
+}
+
+// An autosized label shows its whole caption on one row.
+void ExpectFitsItsText(QLabel* Label) {
+  const QFontMetrics Metrics(Label->font());
+  EXPECT_GE(Label->width(), Metrics.horizontalAdvance(Label->text()))
+      << Label->objectName().toStdString();
+  EXPECT_GE(Label->height(), Metrics.height()) << Label->objectName().toStdString();
+}
+
+} // namespace
+
+TEST_F(WindowTest, EveryControlIsAWidgetWhereTheLayoutPutsIt) {
+  Build();
+  for (const TExpected& Row : Design()) {
+    SCOPED_TRACE(Row.Name);
+    QWidget* Widget = Find(Row.Name);
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_TRUE(Widget->inherits(Row.Kind)) << Widget->metaObject()->className();
+    ASSERT_NE(Widget->parentWidget(), nullptr);
+    EXPECT_EQ(Widget->parentWidget()->objectName().toStdString(), Row.Parent);
+    EXPECT_EQ(Widget->pos(), QPoint(Row.Left, Row.Top));
+    if (Row.AutoSize)
+      ExpectFitsItsText(qobject_cast<QLabel*>(Widget));
+    else
+      EXPECT_EQ(Widget->size(), QSize(Row.Width, Row.Height));
+    EXPECT_EQ(ShownText(Widget), Row.Text);
+    EXPECT_EQ(!Widget->isHidden(), Row.Visible);
+    EXPECT_EQ(Widget->isEnabled(), Row.Enabled);
+  }
+}
+
+TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
+  Build();
+  for (const char* Name : {"Label4", "Label8"})
+    EXPECT_EQ(Find<QLabel>(Name)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << Name;
+  EXPECT_EQ(Find<QLabel>("Label1")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
+  for (const char* Name : {"Memo1", "Memo2", "Memo3"}) {
+    auto* Memo = Find<QPlainTextEdit>(Name);
+    EXPECT_TRUE(Memo->isReadOnly()) << Name;
+    EXPECT_EQ(Memo->font().family(), "Times New Roman") << Name;
+    EXPECT_EQ(Memo->font().pixelSize(), 13) << Name;
+    EXPECT_EQ(Memo->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black)) << Name;
+  }
+  for (auto* Button : Window->findChildren<QPushButton*>()) {
+    EXPECT_FALSE(Button->autoDefault()) << Button->objectName().toStdString();
+    EXPECT_FALSE(Button->isDefault()) << Button->objectName().toStdString();
+  }
+  // Rows of the folder tree and of the file list have the designed heights.
+  Form->DirectoryListBox1->Show("C:\\Hry",
+                                {{"C:\\", "C:\\", 0, false}, {"Hry", "C:\\Hry", 1, true}});
+  Form->FileListBox1->Show("C:\\Hry", {"Quelmar2.exe"});
+  auto* Folders = Find<QListWidget>("DirectoryListBox1");
+  auto* Files = Find<QListWidget>("FileListBox1");
+  EXPECT_EQ(Folders->visualItemRect(Folders->item(0)).height(), 16);
+  EXPECT_EQ(Files->visualItemRect(Files->item(0)).height(), 15);
+}
+
+TEST_F(WindowTest, TheWindowIsFixedCentredAndTitled) {
+  Build();
+  EXPECT_TRUE(Window->isWindow());
+  EXPECT_EQ(Window->windowTitle().toStdString(), "Quelmar 2 : Vestorina  DVD_EN ver.1.0");
+  EXPECT_EQ(Window->size(), QSize(470, 256));
+  EXPECT_EQ(Window->minimumSize(), QSize(470, 256));
+  EXPECT_EQ(Window->maximumSize(), QSize(470, 256));
+  const Qt::WindowFlags Flags = Window->windowFlags();
+  for (const Qt::WindowType Hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                                    Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+    EXPECT_TRUE(Flags.testFlag(Hint)) << Hint;
+  EXPECT_EQ(Window->font().family(), "Times New Roman");
+  EXPECT_EQ(Window->font().pixelSize(), 13);
+  EXPECT_EQ(Window->palette().color(QPalette::Window), QColor(0, 128, 128));
+
+  Show();
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_EQ(Window->geometry().center(), Window->screen()->availableGeometry().center());
+  // Closing asks nothing.
+  EXPECT_TRUE(Window->close());
+  EXPECT_FALSE(Window->isVisible());
+}
+
+TEST_F(WindowTest, TheStartUpShowsItsResultsInTheWidgets) {
+  StartOnEnglish();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Window->palette().color(QPalette::Window), QColor(188, 92, 2));
+  EXPECT_EQ(Lines("Memo1"),
+            (std::vector<std::string>{"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg", "game.dlg"}));
+  EXPECT_EQ(Lines("Memo2"),
+            (std::vector<std::string>{"Byte:     2274", "Byte:    75790", "Byte:    12536",
+                                      "Byte:     9691", "Byte:    54521", "Cnts:   154812"}));
+  EXPECT_EQ(Lines("Memo3"),
+            (std::vector<std::string>{"  2563", " 82944", " 14572", " 10161", " 59603", "169843"}));
+  const std::pair<const char*, const char*> Captions[] = {
+      {"Label1", "C:\\Hry\\Quelmar 2"},
+      {"Label5", ""},
+      {"Label6", "Inst:EN"},
+      {"Label7", "Back:No"},
+      {"Label8", ""},
+  };
+  for (const auto& [Name, Caption] : Captions)
+    EXPECT_EQ(Text(Name), Caption) << Name;
+  // The autosized labels grew or shrank with their captions, in place.
+  for (const char* Name : {"Label1", "Label6", "Label7"}) {
+    auto* Label = Find<QLabel>(Name);
+    ExpectFitsItsText(Label);
+    EXPECT_LT(Label->width(), QFontMetrics(Label->font()).horizontalAdvance(Label->text()) + 8)
+        << Name;
+  }
+  EXPECT_EQ(Find("Label1")->pos(), QPoint(15, 15));
+  EXPECT_EQ(Find("Label8")->size(), QSize(109, 15));
+  EXPECT_TRUE(Find("Button2")->isEnabled());
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+}
