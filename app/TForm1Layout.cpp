@@ -27,6 +27,7 @@ struct TControlRow {
 };
 
 const std::vector<TControlRow>& Layout() {
+  // clang-format off
   static const std::vector<TControlRow> Rows = {
       {"Label1", TKind::Label, nullptr, 15, 15, 35, 15, {"Label1"}, true, true, -1, nullptr},
       {"Label2", TKind::Label, nullptr, 16, 92, 52, 15, {"Soubory: "}, true, true, -1, nullptr},
@@ -53,6 +54,7 @@ const std::vector<TControlRow>& Layout() {
       {"FileListBox1", TKind::FileList, "GroupBox1", 320, 38, 146, 104, {}, true, true, 5, nullptr},
       {"Button8", TKind::Button, nullptr, 337, 38, 75, 23, {"Button8"}, false, true, 9, &TForm1::Button8Click},
   };
+  // clang-format on
   return Rows;
 }
 
@@ -111,7 +113,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     Control->SetEnabled(Row.Enabled);
     Control->SetTabOrder(Row.TabOrder);
     if (Row.OnClick)
-      Control->OnClick = [this, Handler = Row.OnClick](TObject* Sender) { (this->*Handler)(Sender); };
+      Control->OnClick = [this, Handler = Row.OnClick](TObject* Sender) {
+        (this->*Handler)(Sender);
+      };
   }
 
   Button1 = Find<TButton>(*this, "Button1");

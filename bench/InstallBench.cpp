@@ -7,7 +7,6 @@
 #include "tests/support/GamePrefix.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -14,9 +14,15 @@ constexpr TColor clBtnFace = 0x8000000F;
 constexpr TColor RGB(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue) {
   return TColor{Red} | TColor{Green} << 8 | TColor{Blue} << 16;
 }
-constexpr std::uint8_t GetRValue(TColor C) { return C & 0xFF; }
-constexpr std::uint8_t GetGValue(TColor C) { return (C >> 8) & 0xFF; }
-constexpr std::uint8_t GetBValue(TColor C) { return (C >> 16) & 0xFF; }
+constexpr std::uint8_t GetRValue(TColor C) {
+  return C & 0xFF;
+}
+constexpr std::uint8_t GetGValue(TColor C) {
+  return (C >> 8) & 0xFF;
+}
+constexpr std::uint8_t GetBValue(TColor C) {
+  return (C >> 16) & 0xFF;
+}
 
 constexpr std::uint8_t EASTEUROPE_CHARSET = 238;
 

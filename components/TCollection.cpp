@@ -19,11 +19,15 @@ int TCollectionItem::Index() const {
   return static_cast<int>(std::find(Items.begin(), Items.end(), this) - Items.begin());
 }
 
-std::string TCollectionItem::DisplayName() const { return "TCollectionItem"; }
+std::string TCollectionItem::DisplayName() const {
+  return "TCollectionItem";
+}
 
 void TCollectionItem::DefineProperties(TFiler&) {}
 
-TCollection::~TCollection() { Clear(); }
+TCollection::~TCollection() {
+  Clear();
+}
 
 TCollectionItem* TCollection::Items(int Index) const {
   if (Index < 0 || Index >= Count())

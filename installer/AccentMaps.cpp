@@ -19,6 +19,7 @@ TByteMap MakeMap(std::initializer_list<TEntry> Entries) {
 } // namespace
 
 const TByteMap& StripMap() {
+  // clang-format off
   static const TByteMap Map = MakeMap({
       {0xE7, 'c'}, {0xC7, 'C'}, // ç Ç
       {0xEB, 'e'}, {0xCB, 'E'}, // ë Ë
@@ -33,10 +34,12 @@ const TByteMap& StripMap() {
       {0x9E, 'z'}, {0x8E, 'Z'}, // ž Ž
       {0x9A, 's'}, {0x8A, 'S'}, // š Š
   });
+  // clang-format on
   return Map;
 }
 
 const TByteMap& AdjustMap() {
+  // clang-format off
   static const TByteMap Map = MakeMap({
       {0xF8, 'r'},  {0xD8, 'R'},  // ř Ř
       {0xE8, 0xE7}, {0xC8, 0xC7}, // č Č to ç Ç
@@ -45,5 +48,6 @@ const TByteMap& AdjustMap() {
       {0x9D, 't'},  {0x8D, 'T'},  // ť Ť
       {0xF2, 0xF1}, {0xD2, 0xD1}, // ň Ň to ń Ń
   });
+  // clang-format on
   return Map;
 }

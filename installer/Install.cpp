@@ -15,8 +15,8 @@ constexpr std::int64_t BlockSize = 64 * 1024;
 // Copies Source to Target, dropping its first HeaderLen bytes and mapping
 // every byte through Map when one is given; gives the bytes written. Ends
 // on the first read that yields nothing, a failing one included.
-std::int64_t CopyDroppingHeader(HostByteFile& Source, HostByteFile& Target,
-                                std::int32_t HeaderLen, const TByteMap* Map) {
+std::int64_t CopyDroppingHeader(HostByteFile& Source, HostByteFile& Target, std::int32_t HeaderLen,
+                                const TByteMap* Map) {
   std::vector<std::uint8_t> Block(BlockSize);
   std::int64_t Read = 0;
   std::int64_t Written = 0;

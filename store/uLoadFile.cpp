@@ -6,7 +6,9 @@
 
 TBinaryData::TBinaryData(TComponent* AOwner) : TComponent(AOwner), FData(new TMemoryStream) {}
 
-TBinaryData::~TBinaryData() { delete FData; }
+TBinaryData::~TBinaryData() {
+  delete FData;
+}
 
 void TBinaryData::DefineProperties(TFiler& Filer) {
   TComponent::DefineProperties(Filer);
@@ -27,7 +29,9 @@ std::int32_t TBinaryData::DataSize() const {
   return static_cast<std::int32_t>(const_cast<TMemoryStream*>(FData)->Size());
 }
 
-void TBinaryData::SetDataSize(std::int32_t Value) { FData->SetSize(Value); }
+void TBinaryData::SetDataSize(std::int32_t Value) {
+  FData->SetSize(Value);
+}
 
 void TBinaryData::ReadTheData(TStream& Stream) {
   std::int32_t Length = 0;

@@ -54,7 +54,9 @@ TBinList::TBinList(TComponent* AOwner) : TComponent(AOwner), FItems(new TBinColl
   FItems->SetOwner(AOwner);
 }
 
-TBinList::~TBinList() { delete FItems; }
+TBinList::~TBinList() {
+  delete FItems;
+}
 
 void TBinList::SetItems(const TBinCollection* Value) {
   if (Value == FItems)

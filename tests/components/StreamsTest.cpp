@@ -2,7 +2,6 @@
 #include "components/TMemoryStream.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {

@@ -1,5 +1,6 @@
-#include "components/SysUtils.h"
 #include "components/TApplication.h"
+
+#include "components/SysUtils.h"
 
 #include <gtest/gtest.h>
 

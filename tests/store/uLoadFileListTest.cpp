@@ -1,10 +1,10 @@
+#include "store/uLoadFileList.h"
+
 #include "components/SysUtils.h"
 #include "components/TFiler.h"
 #include "store/StoredFiles.h"
-#include "store/uLoadFileList.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -39,9 +39,11 @@ TStoredProperties Save(TBinCItem& Item) {
 TEST(TBinList, LoadsTheFiveStoredItemsInOrderWithTheirLengthFieldKept) {
   TBinList List(nullptr);
   LoadStoredFiles(List);
-  const std::pair<const char*, std::int32_t> Expected[] = {
-      {"Qm2.dei", 2274}, {"Qm2.dem", 75790}, {"Qm2.min", 12536}, {"Qm2.msg", 9691},
-      {"game.dlg", 54521}};
+  const std::pair<const char*, std::int32_t> Expected[] = {{"Qm2.dei", 2274},
+                                                           {"Qm2.dem", 75790},
+                                                           {"Qm2.min", 12536},
+                                                           {"Qm2.msg", 9691},
+                                                           {"game.dlg", 54521}};
   ASSERT_EQ(List.Items()->Count(), 5);
   for (int K = 0; K < 5; ++K) {
     TBinCItem* Item = List.Items()->ItemAt(K);
@@ -57,7 +59,8 @@ TEST(TBinList, LoadsTheFiveStoredItemsInOrderWithTheirLengthFieldKept) {
     EXPECT_EQ(Item->bin()->DataSize(), 0);
     EXPECT_EQ(Item->DisplayName(), Expected[K].first);
   }
-  const auto* First = static_cast<const unsigned char*>(List.Items()->ItemAt(0)->ItemData()->Memory());
+  const auto* First =
+      static_cast<const unsigned char*>(List.Items()->ItemAt(0)->ItemData()->Memory());
   EXPECT_EQ(TBytes(First, First + 4), (TBytes{0xE2, 0x08, 0x00, 0x00}));
 }
 

@@ -1,8 +1,8 @@
-#include "components/TFiler.h"
 #include "store/uLoadFile.h"
 
-#include <gtest/gtest.h>
+#include "components/TFiler.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -59,8 +59,8 @@ TEST(TBinaryData, AnEmptyBlockStoresZeroAndLoadingZeroKeepsTheData) {
 
 TEST(TBinaryData, ADamagedTheDataValueKeepsWhatIsThere) {
   const std::pair<TBytes, TBytes> Cases[] = {
-      {{0x10, 0, 0, 0, 'a', 'b'}, {'a', 'b'}},    // shorter than its length
-      {{0xFF, 0xFF, 0xFF, 0x7F, 'z'}, {'z'}},      // a huge length asks for no memory
+      {{0x10, 0, 0, 0, 'a', 'b'}, {'a', 'b'}}, // shorter than its length
+      {{0xFF, 0xFF, 0xFF, 0x7F, 'z'}, {'z'}},  // a huge length asks for no memory
   };
   for (const auto& [Value, Kept] : Cases) {
     TBinaryData Data(nullptr);
