@@ -2,40 +2,19 @@
 
 #include "components/SysUtils.h"
 #include "host/Host.h"
-#include "installer/AccentMaps.h"
+#include "installer/ByteCopy.h"
 #include "installer/TForm1.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-constexpr std::int64_t BlockSize = 64 * 1024;
-
-// Copies Source to Target, dropping its first HeaderLen bytes and mapping
-// every byte through Map when one is given; gives the bytes written. Ends
-// on the first read that yields nothing, a failing one included.
-std::int64_t CopyDroppingHeader(HostByteFile& Source, HostByteFile& Target, std::int32_t HeaderLen,
-                                const TByteMap* Map) {
-  std::vector<std::uint8_t> Block(BlockSize);
-  std::int64_t Read = 0;
-  std::int64_t Written = 0;
-  for (;;) {
-    const std::int64_t Count = HostReadBytes(Source, Block.data(), BlockSize);
-    if (Count <= 0)
-      break;
-    if (Map)
-      for (std::int64_t I = 0; I < Count; ++I)
-        Block[static_cast<std::size_t>(I)] = (*Map)[Block[static_cast<std::size_t>(I)]];
-    const std::int64_t Skip = std::clamp<std::int64_t>(HeaderLen - Read, 0, Count);
-    if (Count > Skip)
-      Written += HostWriteBytes(Target, Block.data() + Skip, Count - Skip);
-    Read += Count;
-  }
-  return Written;
+std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
+  TMemoryStream& Data = *BinList1->Items()->ItemAt(K)->ItemData();
+  HostWriteStreamFile(TempPath, Data, Data.Size());
+  const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
+  State.HeaderLen = FileSizeOf(TempPath) - Expected;
+  return Expected;
 }
-
-} // namespace
 
 // How many of the named files the backup folder would lack once the
 // pending moves are done (Pending) or now: a missing file counts, and so
@@ -112,22 +91,18 @@ void TForm1::Button2Click(TObject*) {
   TBinCollection& Items = *BinList1->Items();
   std::int32_t Written = 0;
   for (int K = 0; K < Items.Count(); ++K) {
-    TBinCItem& Item = *Items.ItemAt(K);
-    TMemoryStream& Data = *Item.ItemData();
-    HostWriteStreamFile(TempPath, Data, Data.Size());
-    const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
-    State.HeaderLen = FileSizeOf(TempPath) - Expected;
+    const std::int32_t Expected = WriteItemToTemp(K, TempPath);
     if (State.HeaderLen < 0)
       return;
 
-    const std::string Target = State.GameDataPath + Item.binName();
+    const std::string Target = State.GameDataPath + Items.ItemAt(K)->binName();
     std::int64_t Copied = 0;
     {
       HostByteFile Source;
       HostByteFile Destination;
       HostOpenExisting(Source, TempPath);
       HostCreateFile(Destination, Target);
-      Copied = CopyDroppingHeader(Source, Destination, State.HeaderLen, Map);
+      Copied = CopyBytes(Source, Destination, Map, State.HeaderLen);
       HostCloseFile(Source);
       HostCloseFile(Destination);
     }

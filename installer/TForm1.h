@@ -60,6 +60,10 @@ public:
   // Folder check: mode 0 a game data folder (Label6), mode 1 a backup folder (Label7).
   bool CheckFolder(const std::string& Folder, std::uint8_t Mode);
 
+  // Writes item K's whole data to TempPath and sets HeaderLen from the
+  // file's size; gives the size the item is expected to install with.
+  std::int32_t WriteItemToTemp(int K, const std::string& TempPath);
+
   // Named files the backup folder lacks for a complete English set.
   int BackupShortfall(bool Pending);
 
