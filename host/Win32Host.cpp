@@ -19,9 +19,13 @@ constexpr std::int64_t MaxTransfer = 1 << 30;
 constexpr THKey LocalMachine = THKey::HKEY_LOCAL_MACHINE;
 #pragma pop_macro("HKEY_LOCAL_MACHINE")
 
-HKEY RootKey(THKey Hive) { return Hive == LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+HKEY RootKey(THKey Hive) {
+  return Hive == LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
 
-HANDLE HandleOf(const HostByteFile& File) { return reinterpret_cast<HANDLE>(File.Handle); }
+HANDLE HandleOf(const HostByteFile& File) {
+  return reinterpret_cast<HANDLE>(File.Handle);
+}
 
 HANDLE OpenFile(const std::string& Path, DWORD Share, DWORD Disposition) {
   return CreateFileW(WideFromUtf8(Path).c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
@@ -57,8 +61,8 @@ std::int64_t WriteAll(HANDLE File, const void* Buffer, std::int64_t Count) {
 std::wstring WideFromUtf8(const std::string& Text) {
   if (Text.empty())
     return {};
-  const int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
-                                         nullptr, 0);
+  const int Length =
+      MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
   std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Wide.data(), Length);
   return Wide;
@@ -70,12 +74,14 @@ std::string Utf8FromWide(const std::wstring& Text) {
   const int Length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
                                          nullptr, 0, nullptr, nullptr);
   std::string Narrow(static_cast<std::size_t>(Length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Narrow.data(),
-                      Length, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Narrow.data(), Length,
+                      nullptr, nullptr);
   return Narrow;
 }
 
-TWin32Host::~TWin32Host() { RegistryClose(); }
+TWin32Host::~TWin32Host() {
+  RegistryClose();
+}
 
 bool TWin32Host::FileExists(const std::string& Path) {
   const DWORD Attributes = GetFileAttributesW(WideFromUtf8(Path).c_str());
@@ -99,8 +105,8 @@ bool TWin32Host::RemoveFile(const std::string& Path) {
 
 bool TWin32Host::RenameFile(const std::string& From, const std::string& To) {
   // Copy allowed for a move across drives; no MOVEFILE_REPLACE_EXISTING.
-  return MoveFileExW(WideFromUtf8(From).c_str(), WideFromUtf8(To).c_str(),
-                     MOVEFILE_COPY_ALLOWED) != 0;
+  return MoveFileExW(WideFromUtf8(From).c_str(), WideFromUtf8(To).c_str(), MOVEFILE_COPY_ALLOWED) !=
+         0;
 }
 
 std::string TWin32Host::ExeFolder() {
@@ -118,7 +124,9 @@ std::string TWin32Host::ExeFolder() {
   return Utf8FromWide(Path.substr(0, Path.find_last_of(L'\\') + 1));
 }
 
-void TWin32Host::RefreshUi() { HostRunUiPump(); }
+void TWin32Host::RefreshUi() {
+  HostRunUiPump();
+}
 
 std::int64_t TWin32Host::FindFirstSize(const std::string& Name) {
   const std::wstring Wide = WideFromUtf8(Name);
@@ -167,7 +175,8 @@ std::vector<THostEntry> TWin32Host::ListFolder(const std::string& Path) {
     const std::wstring Name = Found.cFileName;
     if (Name == L"." || Name == L".." || (Found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
       continue;
-    Entries.push_back({Utf8FromWide(Name), (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    Entries.push_back(
+        {Utf8FromWide(Name), (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (FindNextFileW(Search, &Found));
   FindClose(Search);
   return Entries;
@@ -217,15 +226,15 @@ bool TWin32Host::RegistryOpen(THKey Hive, const std::string& Key) {
 std::vector<std::string> TWin32Host::RegistryValueNames() {
   std::vector<std::string> Names;
   DWORD Longest = 0;
-  if (!FKey || RegQueryInfoKeyW(static_cast<HKEY>(FKey), nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, nullptr, &Longest, nullptr, nullptr,
-                                nullptr) != ERROR_SUCCESS)
+  if (!FKey ||
+      RegQueryInfoKeyW(static_cast<HKEY>(FKey), nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, &Longest, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return Names;
   std::wstring Name(Longest + 1, L'\0');
   for (DWORD Index = 0;;) {
     DWORD Length = static_cast<DWORD>(Name.size());
-    const LONG Result = RegEnumValueW(static_cast<HKEY>(FKey), Index, Name.data(), &Length,
-                                      nullptr, nullptr, nullptr, nullptr);
+    const LONG Result = RegEnumValueW(static_cast<HKEY>(FKey), Index, Name.data(), &Length, nullptr,
+                                      nullptr, nullptr, nullptr);
     if (Result == ERROR_MORE_DATA) {
       // A longer name was added meanwhile: this index again, with room for it.
       Name.resize(Name.size() * 2);

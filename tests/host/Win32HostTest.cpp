@@ -1,14 +1,14 @@
 // The Win32 host against the real Win32 API (under Wine in ./dev test).
 
+#include "host/Win32Host.h"
+
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
-#include "host/Win32Host.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <windows.h>
 #include <winioctl.h>
@@ -92,9 +92,12 @@ TEST_F(Win32HostTest, FilesAndFoldersAreToldApart) {
     std::string Path;
     bool File, Folder;
   } Cases[] = {
-      {In("file"), true, false},      {In("sub"), false, true},
-      {In("sub\\"), false, true},     {In("file\\"), false, false},
-      {In("missing"), false, false},  {"", false, false},
+      {In("file"), true, false},
+      {In("sub"), false, true},
+      {In("sub\\"), false, true},
+      {In("file\\"), false, false},
+      {In("missing"), false, false},
+      {"", false, false},
       {Utf8(Folder.Path()) + "\\", false, true},
   };
   for (const auto& Case : Cases) {
@@ -175,8 +178,8 @@ TEST_F(Win32HostTest, FindFirstSizeTakesAnyEntry) {
     ASSERT_TRUE(SetEndOfFile(Big.Value));
   }
   const std::pair<std::string, std::int64_t> Cases[] = {
-      {In("five"), 5},      {In("FIVE"), 5}, {In("sub"), 0},
-      {In("none"), -1},     {In("fi?e"), 5}, {In("big"), (std::int64_t{5} << 30) + 3},
+      {In("five"), 5},   {In("FIVE"), 5}, {In("sub"), 0},
+      {In("none"), -1},  {In("fi?e"), 5}, {In("big"), (std::int64_t{5} << 30) + 3},
       {In("sub\\"), -1},
   };
   for (const auto& [Name, Size] : Cases)
@@ -259,8 +262,8 @@ TEST_F(Win32HostTest, ByteFilesOpenForReadingAndWritingAndShareBoth) {
   EXPECT_EQ(Host.FileLength(File), 10);
   {
     // Others may read and write meanwhile.
-    THandle Other(Open(Folder / "data", GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE));
+    THandle Other(
+        Open(Folder / "data", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE));
     EXPECT_TRUE(Other.IsOpen());
   }
   Host.Seek(File, 7);
@@ -382,8 +385,8 @@ protected:
   void Write(const std::string& Name, DWORD Type, const void* Data, DWORD Size,
              REGSAM View = KEY_WOW64_32KEY, HKEY Root = HKEY_LOCAL_MACHINE) {
     HKEY Opened = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(Root, WideFromUtf8(Key).c_str(), 0, nullptr, 0,
-                              KEY_SET_VALUE | View, nullptr, &Opened, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(Root, WideFromUtf8(Key).c_str(), 0, nullptr, 0, KEY_SET_VALUE | View,
+                              nullptr, &Opened, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExW(Opened, WideFromUtf8(Name).c_str(), 0, Type,
                              static_cast<const BYTE*>(Data), Size),
@@ -391,9 +394,8 @@ protected:
     RegCloseKey(Opened);
   }
   void WriteString(const std::string& Name, const std::wstring& Text, DWORD Type = REG_SZ,
-                 REGSAM View = KEY_WOW64_32KEY) {
-    Write(Name, Type, Text.c_str(), static_cast<DWORD>((Text.size() + 1) * sizeof(wchar_t)),
-          View);
+                   REGSAM View = KEY_WOW64_32KEY) {
+    Write(Name, Type, Text.c_str(), static_cast<DWORD>((Text.size() + 1) * sizeof(wchar_t)), View);
   }
 
   std::string Key;

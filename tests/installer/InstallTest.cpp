@@ -1,7 +1,9 @@
 #include "installer/AccentMaps.h"
 #include "tests/installer/InstallerFixture.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -185,6 +187,8 @@ TEST_F(InstallTest, ATemporaryFileThatCannotBeMadeIsShownInTheErrorBox) {
   ExpectEnglishBackedUp();
 }
 
+#ifndef _WIN32
+// Windows lets anyone write in a read-only folder (Win32InstallerTest has its own).
 TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
   if (geteuid() == 0)
     GTEST_SKIP() << "root writes into read-only folders";
@@ -194,6 +198,7 @@ TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
   EXPECT_EQ(Errors.size(), 1u);
   ExpectEnglishBackedUp();
 }
+#endif
 
 TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
   for (const THostCall Fault : {THostCall::CreateFile, THostCall::WriteBytes}) {
@@ -207,7 +212,7 @@ TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
     Click(F.Button2);
     Host.PassKind(Fault);
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], "Cannot create file C:\\Hry\\Quelmar 2\\data\\game\\Qm2.dei.");
+    EXPECT_EQ(Errors[0], "Cannot create file " + Own.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     EXPECT_EQ(FilesIn(Own.Backup()), Originals);
     // The way back is offered at once.

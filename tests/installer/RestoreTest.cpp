@@ -80,7 +80,8 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   Host.FailKind(THostCall::DeleteFile);
   Click(F.Button6);
   ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0].rfind("Cannot create file C:\\Hry\\Quelmar 2\\data\\game\\Qm2.dei\n", 0), 0u);
+  const std::string Data = Prefix.GameWindowsPath() + "\\data\\game\\";
+  EXPECT_EQ(Errors[0].rfind("Cannot create file " + Data + "Qm2.dei\n", 0), 0u);
   EXPECT_NE(Errors[0].find("game.dlg."), std::string::npos);
   EXPECT_EQ(FilesIn(Prefix.Backup()), English);
   ExpectWindowUnchanged(F);

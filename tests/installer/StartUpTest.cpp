@@ -26,10 +26,11 @@ TEST_F(InstallerTest, StartUpListsTheStoredFilesAndTheEnglishSizes) {
   EXPECT_EQ(F.State.CsSizes, (std::array<std::int32_t, 6>{2274, 75790, 12536, 9691, 54521, 0}));
   EXPECT_EQ(F.State.CsTotal, 154812);
   EXPECT_EQ(F.Color(), RGB(188, 92, 2));
-  EXPECT_EQ(F.Label1->Caption(), "C:\\Hry\\Quelmar 2");
-  EXPECT_EQ(F.State.GameDataPath, "C:\\Hry\\Quelmar 2\\data\\game\\");
-  EXPECT_EQ(F.State.BackupPath, "C:\\Hry\\Quelmar 2\\data\\game\\Orig_en\\");
-  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\Hry\\Quelmar 2");
+  const std::string Game = Prefix.GameWindowsPath();
+  EXPECT_EQ(F.Label1->Caption(), Game);
+  EXPECT_EQ(F.State.GameDataPath, Game + "\\data\\game\\");
+  EXPECT_EQ(F.State.BackupPath, Game + "\\data\\game\\Orig_en\\");
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Game);
   EXPECT_EQ(fs::current_path(), Prefix.Game());
   EXPECT_EQ(F.Label5->Caption(), "");
   EXPECT_EQ(F.Label8->Caption(), "");
@@ -109,6 +110,9 @@ TEST_F(InstallerTest, WithoutTheKeyNothingIsFoundAndNothingOffered) {
 }
 
 TEST_F(InstallerTest, TheRegistryFilesOfARealWineGiveThePathAsStored) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
+#endif
   const std::pair<const char*, const char*> Cases[] = {
       {"full-prefix-wow6432.reg", "C:\\Hry\\Čaba Quelmar 2"},
       {"native-view.reg", "D:\\Games\\Quelmar2"},
@@ -128,6 +132,9 @@ TEST_F(InstallerTest, TheRegistryFilesOfARealWineGiveThePathAsStored) {
 }
 
 TEST_F(InstallerTest, TheWholePrefixFindsTheCzechNamedGame) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
+#endif
   Prefix.CopySystemReg(SharedFixture("wine-registry/full-prefix-wow6432.reg"));
   GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
                        GamePrefix::EnglishSizes);
@@ -138,6 +145,9 @@ TEST_F(InstallerTest, TheWholePrefixFindsTheCzechNamedGame) {
 }
 
 TEST_F(InstallerTest, AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
+#endif
   Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
   TForm1& F = Start();
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));

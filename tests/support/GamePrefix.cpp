@@ -4,6 +4,8 @@
 
 namespace fs = std::filesystem;
 
+// Windows has its own in GamePrefixWin32.cpp.
+#ifndef _WIN32
 GamePrefix::GamePrefix() {
   if (const char* Saved = std::getenv("WINEPREFIX")) {
     FHadPrefix = true;
@@ -20,6 +22,10 @@ GamePrefix::~GamePrefix() {
     setenv("WINEPREFIX", FSavedPrefix.c_str(), 1);
   else
     unsetenv("WINEPREFIX");
+}
+
+std::string GamePrefix::GameWindowsPath() const {
+  return "C:\\Hry\\Quelmar 2";
 }
 
 void GamePrefix::RegisterGame(const std::string& WindowsPath) {
@@ -43,6 +49,8 @@ void GamePrefix::WriteSystemReg(const std::string& Content) {
 void GamePrefix::CopySystemReg(const fs::path& From) {
   fs::copy_file(From, Root() / "system.reg", fs::copy_options::overwrite_existing);
 }
+
+#endif
 
 void GamePrefix::PutFiles(const fs::path& Folder, const std::array<std::size_t, 5>& Sizes,
                           unsigned Seed) {

@@ -5,10 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 // A throwaway Wine-style prefix (system.reg, dosdevices/c: to drive_c) in a
-// fresh temporary folder, in use as WINEPREFIX for the object's life.
+// fresh temporary folder, in use as WINEPREFIX for the object's life. On
+// Windows the game key goes into the real registry instead, as it was once
+// the object is gone, and names the game folder under the temporary folder.
 class GamePrefix {
 public:
   static constexpr std::array<const char*, 5> Names = {"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg",
@@ -25,12 +29,20 @@ public:
   std::filesystem::path Game() const { return DriveC() / "Hry" / "Quelmar 2"; }
   std::filesystem::path Data() const { return Game() / "data" / "game"; }
   std::filesystem::path Backup() const { return Data() / "Orig_en"; }
-  static constexpr const char* GameWindowsPath = "C:\\Hry\\Quelmar 2";
+  // Game() as the registry names it: C:\Hry\Quelmar 2 in a prefix.
+  std::string GameWindowsPath() const;
 
-  // system.reg with the game key in the 32-bit view holding Path.
-  void RegisterGame(const std::string& WindowsPath = GameWindowsPath);
+  // The game key in the 32-bit view holding Path.
+  void RegisterGame() { RegisterGame(GameWindowsPath()); }
+  void RegisterGame(const std::string& WindowsPath);
+  // Wine's system.reg: a prefix only.
   void WriteSystemReg(const std::string& Content);
   void CopySystemReg(const std::filesystem::path& From);
+#ifdef _WIN32
+  // Any value of the game key, in the 32-bit view or the native one.
+  void WriteGameValue(const std::string& Name, unsigned long Type,
+                      const std::vector<std::uint8_t>& Data, bool NativeView = false);
+#endif
 
   // The five files of the given sizes in Folder (made with its parents);
   // Seed tells sets of the same sizes apart.
@@ -42,4 +54,8 @@ private:
   TempFolder FFolder;
   std::string FSavedPrefix;
   bool FHadPrefix = false;
+#ifdef _WIN32
+  struct TSavedKeys;
+  std::unique_ptr<TSavedKeys> FSavedKeys;
+#endif
 };

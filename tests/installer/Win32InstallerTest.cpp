@@ -1,0 +1,211 @@
+// The installer on Windows' own registry, locks and drives: what the
+// POSIX-only cases of the other files show with a Wine prefix.
+
+#include "host/Win32Host.h"
+#include "tests/installer/InstallerFixture.h"
+
+#include <algorithm>
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
+
+std::vector<std::uint8_t> Utf16(const std::wstring& Text) {
+  const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Text.c_str());
+  return std::vector<std::uint8_t>(Bytes, Bytes + (Text.size() + 1) * sizeof(wchar_t));
+}
+
+std::string Utf8(const fs::path& Path) {
+  const std::u8string Text = Path.u8string();
+  return std::string(Text.begin(), Text.end());
+}
+
+// Another program's handle on File, the way a running game or a virus
+// scanner holds one: others may read, nobody may write, move or delete it.
+class THeldFile {
+public:
+  explicit THeldFile(const fs::path& File)
+      : FHandle(CreateFileW(File.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~THeldFile() {
+    if (FHandle != INVALID_HANDLE_VALUE)
+      CloseHandle(FHandle);
+  }
+  bool IsHeld() const { return FHandle != INVALID_HANDLE_VALUE; }
+
+private:
+  HANDLE FHandle;
+};
+
+} // namespace
+
+TEST_F(InstallerTest, Win32AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
+  const DWORD Number = 1;
+  const auto* Bytes = reinterpret_cast<const std::uint8_t*>(&Number);
+  Prefix.WriteGameValue("Path", REG_DWORD, std::vector<std::uint8_t>(Bytes, Bytes + 4));
+  TForm1& F = Start();
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
+  EXPECT_EQ(F.State.GamePath, "");
+  EXPECT_EQ(F.State.CsTotal, 154812);
+  EXPECT_EQ(F.State.OrigTotal(), 169843);
+  EXPECT_EQ(F.Label1->Caption(), NotFound);
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(InstallerTest, Win32TheRegistryGivesThePathAsStored) {
+  struct TCase {
+    const char* What;
+    const char* Name;
+    unsigned long Type;
+    std::wstring Value;
+    bool NativeView;
+    const char* Path;
+  };
+  const TCase Cases[] = {
+      {"expandable, not expanded", "Path", REG_EXPAND_SZ, L"%SystemDrive%\\Hry\\Q2", false,
+       "%SystemDrive%\\Hry\\Q2"},
+      {"native view only", "Path", REG_SZ, L"D:\\Games\\Quelmar2", true, "D:\\Games\\Quelmar2"},
+      {"Czech letters", "Path", REG_SZ, L"C:\\Hry\\\u010Caba Quelmar 2", false,
+       "C:\\Hry\\Čaba Quelmar 2"},
+      // The start-up asks for "Path" exactly, though the registry would not mind.
+      {"name in capitals", "PATH", REG_SZ, L"C:\\Hry", false, ""},
+      {"empty", "Path", REG_SZ, L"", false, ""},
+  };
+  for (const TCase& Case : Cases) {
+    GamePrefix Own;
+    Own.WriteGameValue(Case.Name, Case.Type, Utf16(Case.Value), Case.NativeView);
+    TForm1& F = Start();
+    EXPECT_TRUE(Errors.empty()) << Case.What;
+    EXPECT_EQ(F.State.GamePath, Case.Path) << Case.What;
+    EXPECT_EQ(F.State.GameDataPath, std::string(Case.Path) + "\\data\\game\\") << Case.What;
+    EXPECT_EQ(F.Label1->Caption(), NotFound) << Case.What;
+  }
+}
+
+TEST_F(InstallerTest, Win32ARelativeRegistryPathIsShownBelowTheCurrentFolder) {
+  Prefix.WriteGameValue("Path", REG_EXPAND_SZ, Utf16(L"%SystemDrive%\\Hry\\Q2"));
+  const fs::path Below = ExeFolder / "%SystemDrive%" / "Hry" / "Q2";
+  fs::create_directories(Below);
+  fs::current_path(ExeFolder.Path());
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), "%SystemDrive%\\Hry\\Q2");
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Utf8(Below));
+}
+
+TEST_F(InstallerTest, Win32TheThirtyTwoBitViewWinsAndACzechNamedGameIsFound) {
+  const fs::path Game = Prefix.Root() / fs::path(u8"Čaba Quelmar 2");
+  GamePrefix::PutFiles(Game / "data" / "game", GamePrefix::EnglishSizes);
+  Prefix.WriteGameValue("Path", REG_SZ, Utf16(L"D:\\Elsewhere"), true);
+  Prefix.RegisterGame(Utf8(Game));
+  TForm1& F = Start();
+  EXPECT_EQ(F.Label1->Caption(), Utf8(Game));
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(F.Button2->Enabled());
+  Click(F.Button2);
+  EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+  EXPECT_EQ(fs::file_size(Game / "data" / "game" / "Orig_en" / "Qm2.dem"),
+            GamePrefix::EnglishSizes[1]);
+}
+
+TEST_F(InstallerTest, Win32ATemporaryFileHeldByAnotherProgramStopsTheInstall) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const auto English = FilesIn(Prefix.Data());
+  TForm1& F = Start();
+  THeldFile Held(Temp());
+  ASSERT_TRUE(Held.IsHeld());
+  Click(F.Button2);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Utf8(ExeFolder.Path()) +
+                                              "/Ftemp.txt."}));
+  EXPECT_EQ(F.Label6->Caption(), "záloha souborů OK");
+  EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+}
+
+TEST_F(InstallerTest, Win32AnEnglishFileHeldByTheGameIsNotBackedUpAndNothingMoves) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const auto English = FilesIn(Prefix.Data());
+  TForm1& F = Start();
+  THeldFile Held(Prefix.Data() / "Qm2.min");
+  ASSERT_TRUE(Held.IsHeld());
+  Click(F.Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
+}
+
+TEST_F(InstallerTest, Win32ALocalisedFileHeldByTheGameIsReportedOnRestore) {
+  Prefix.RegisterGame();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
+  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+  const auto English = FilesIn(Prefix.Backup());
+  TForm1& F = Start();
+  {
+    THeldFile Held(Prefix.Data() / "game.dlg");
+    ASSERT_TRUE(Held.IsHeld());
+    Click(F.Button6);
+  }
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\game.dlg."}));
+  EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "game.dlg"), English[4]);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
+  // Four of five back: the way back stays offered, and takes the last one once it is let go.
+  EXPECT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+}
+
+TEST_F(InstallerTest, Win32TheTreeShowsTheWayDownFromTheDrive) {
+  const fs::path Game = Prefix.Root() / "Games" / "Q2";
+  fs::create_directories(Game / "Saves");
+  fs::create_directories(Game / "bonus");
+  for (const char* Name : {"Q2.EXE", "setup.exe", "readme.txt"})
+    WriteText(Game / Name, "");
+  TForm1& F = Start();
+  Run([&] { F.ShowFolder(Utf8(Game)); });
+  std::vector<std::string> Names;
+  std::string Current;
+  for (const TDirectoryEntry& Row : F.DirectoryListBox1->Entries()) {
+    Names.push_back(Row.Name);
+    if (Row.Current)
+      Current = Row.Path;
+  }
+  const fs::path Relative = Game.relative_path();
+  const std::size_t Depth = std::distance(Relative.begin(), Relative.end());
+  ASSERT_EQ(Names.size(), Depth + 1 + 2);
+  EXPECT_EQ(Names.front(), Utf8(Game.root_name()) + "\\");
+  EXPECT_EQ(Names[Depth], "Q2");
+  EXPECT_EQ(std::vector<std::string>(Names.end() - 2, Names.end()),
+            (std::vector<std::string>{"bonus", "Saves"}));
+  EXPECT_EQ(Current, Utf8(Game));
+  EXPECT_EQ(F.FileListBox1->Items().Lines(), (std::vector<std::string>{"Q2.EXE", "setup.exe"}));
+
+  // The drive selector stands on the game's drive and comes back to the folder last shown there.
+  const auto& Drives = F.DriveComboBox1->Drives();
+  ASSERT_GE(F.DriveComboBox1->ItemIndex(), 0);
+  const int Here = F.DriveComboBox1->ItemIndex();
+  EXPECT_EQ(Drives[static_cast<std::size_t>(Here)].Root, Utf8(Game.root_name()) + "\\");
+  Run([&] { F.DirectoryListBox1->OnOpen(F.DirectoryListBox1->Entries()[Depth - 1].Path); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Utf8(Game.parent_path()));
+  const auto Other = std::find_if(Drives.begin(), Drives.end(), [&](const TDriveEntry& D) {
+    return D.Root != Drives[static_cast<std::size_t>(Here)].Root;
+  });
+  if (Other != Drives.end()) {
+    const int There = static_cast<int>(Other - Drives.begin());
+    Run([&] { F.DriveComboBox1->OnSelect(There); });
+    EXPECT_EQ(F.DriveComboBox1->ItemIndex(), There);
+    EXPECT_EQ(F.DirectoryListBox1->Directory().rfind(Other->Root, 0), 0u);
+  }
+  Run([&] { F.DriveComboBox1->OnSelect(Here); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Utf8(Game.parent_path()));
+}
