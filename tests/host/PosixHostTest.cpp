@@ -3,6 +3,7 @@
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,25 +25,6 @@ std::string Windows(std::string Path) {
     Ch = Ch == '/' ? '\\' : Ch;
   return Path;
 }
-
-// Root is not stopped by read-only files; for as long as this lives the
-// process acts as nobody, so they bite again.
-class TUnprivileged {
-public:
-  TUnprivileged() : FWasRoot(geteuid() == 0) {
-    if (FWasRoot)
-      FDropped = seteuid(65534) == 0;
-  }
-  ~TUnprivileged() {
-    if (FWasRoot && FDropped)
-      (void)seteuid(0);
-  }
-  bool Ready() const { return !FWasRoot || FDropped; }
-
-private:
-  bool FWasRoot;
-  bool FDropped = false;
-};
 
 class PosixHostTest : public ::testing::Test {
 protected:

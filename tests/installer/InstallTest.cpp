@@ -2,6 +2,8 @@
 #include "tests/installer/InstallerFixture.h"
 
 #ifndef _WIN32
+#include "tests/support/Unprivileged.h"
+
 #include <unistd.h>
 #endif
 
@@ -89,7 +91,11 @@ TEST_F(InstallTest, AStaleTemporaryFileIsReplacedAndRemoved) {
 TEST_F(InstallTest, WithNothingToBackUpNothingMovesOrIsWritten) {
   const std::pair<const char*, std::function<void(GamePrefix&)>> Cases[] = {
       {"no files at all", [](GamePrefix& P) { fs::create_directories(P.Data()); }},
-      {"one file missing", [](GamePrefix& P) { P.PutEnglish(); fs::remove(P.Data() / "Qm2.dem"); }},
+      {"one file missing",
+       [](GamePrefix& P) {
+         P.PutEnglish();
+         fs::remove(P.Data() / "Qm2.dem");
+       }},
   };
   const char* Expected[] = {"chyba zálohy č:5", "chyba zálohy č:1"};
   int I = 0;
@@ -190,12 +196,21 @@ TEST_F(InstallTest, ATemporaryFileThatCannotBeMadeIsShownInTheErrorBox) {
 #ifndef _WIN32
 // Windows lets anyone write in a read-only folder (Win32InstallerTest has its own).
 TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes into read-only folders";
   StartOnEnglish();
-  fs::permissions(ExeFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  Click(Form->Button2);
-  EXPECT_EQ(Errors.size(), 1u);
+  // The game's folder is the user's; the executable's folder is not theirs to write.
+  if (geteuid() == 0)
+    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
+      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  fs::permissions(ExeFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    Click(Form->Button2);
+  }
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + ExeFolder.Path().string() +
+                                              "/Ftemp.txt."}));
+  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
   ExpectEnglishBackedUp();
 }
 #endif
