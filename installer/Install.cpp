@@ -54,6 +54,13 @@ void TForm1::Button2Click(TObject*) {
     Label6->SetCaption(Format("chyba zálohy č:%d", BinList1->Items()->Count()));
     return;
   }
+  // A backup folder that holds one of its own is a link back to the game
+  // data folder: its "copies" are the very files about to be written over.
+  if (HostFolderExists(State.BackupPath + "Orig_en\\")) {
+    Label5->SetCaption("záloha en s.0");
+    Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Names.size())));
+    return;
+  }
   // A file already in the backup folder is never replaced, so a stale one
   // there would leave no English copy: refuse before anything moves.
   if (const int Missing = BackupShortfall(true); Missing > 0) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class THostCall {
   FileExists, FolderExists, CreateFolder, DeleteFile, MoveFile, ExeFolder, RefreshUi,
@@ -12,11 +13,26 @@ enum class THostCall {
   Seek, ReadBytes, WriteBytes, CloseFile,
 };
 
+// The call's name, as a report shows it.
+const char* HostCallName(THostCall Kind);
+
+// How a failing call fails.
+enum class TFaultStyle {
+  // Nothing happens: the boolean calls give false, the byte-file calls
+  // transfer nothing, the stream file cannot be created, a folder listing
+  // and a registry read raise their errors.
+  Nothing,
+  // The call does its work, or the first half of a transfer, and only then
+  // reports the failure: a move that went through but said no, a disk that
+  // filled up halfway (the stream file raises "Stream write error").
+  Partway,
+};
+
 // Wraps the platform's host and is in use for its life. It can fail the
-// N-th call, or every call of one kind, the way the platform fails: the
-// boolean calls give false, the byte-file calls transfer nothing, the
-// stream file and a folder listing raise their errors. It also puts the executable's folder where
-// a test wants it, so that no two tests share a temporary file.
+// N-th call, or every call of one kind, the way the platform fails, or stop
+// the process at the N-th call as a power cut would. It also puts the
+// executable's folder where a test wants it, so that no two tests share a
+// temporary file.
 class TFaultHost : public THost {
 public:
   explicit TFaultHost(std::string ExeFolder);
@@ -25,8 +41,15 @@ public:
   void FailCall(int N) { FFailAt = N; }
   void FailKind(THostCall Kind) { FFailKinds |= Bit(Kind); }
   void PassKind(THostCall Kind) { FFailKinds &= ~Bit(Kind); }
+  void FailStyle(TFaultStyle Style) { FStyle = Style; }
+  // Ends the process with CrashExit instead of making the N-th call;
+  // nothing is flushed or cleaned up. For a forked child (RunInChild).
+  void CrashAt(int N) { FCrashAt = N; }
+  static constexpr int CrashExit = 86;
   int Calls() const { return FCalls; }
   int Faults() const { return FFaults; }
+  // The kind of every call so far, the first at index 0.
+  const std::vector<THostCall>& Log() const { return FLog; }
   // Runs before each call, with the call's number (1 on).
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
@@ -59,6 +82,7 @@ private:
   static unsigned Bit(THostCall Kind) { return 1u << static_cast<unsigned>(Kind); }
   // Counts the call and tells whether it fails.
   bool Fails(THostCall Kind);
+  bool Partway() const { return FStyle == TFaultStyle::Partway; }
 
   THost& FInner;
   THost* FPrevious;
@@ -66,5 +90,18 @@ private:
   int FCalls = 0;
   int FFaults = 0;
   int FFailAt = 0;
+  int FCrashAt = 0;
   unsigned FFailKinds = 0;
+  TFaultStyle FStyle = TFaultStyle::Nothing;
+  std::vector<THostCall> FLog;
 };
+
+#ifndef _WIN32
+// How a child run by RunInChild ended.
+enum class TChildEnd { Finished, Crashed, Failed, Hung };
+
+// Runs Body in a forked child and waits for it; a child still running after
+// BoundSeconds is killed and counts as hung. Crashed: it ended at a
+// TFaultHost's CrashAt; Failed: anything else, an escaping exception too.
+TChildEnd RunInChild(const std::function<void()>& Body, unsigned BoundSeconds = 30);
+#endif
