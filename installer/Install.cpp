@@ -54,9 +54,9 @@ void TForm1::Button2Click(TObject*) {
     Label6->SetCaption(Format("chyba zálohy č:%d", BinList1->Items()->Count()));
     return;
   }
-  // A backup folder that holds one of its own is a link back to the game
-  // data folder: its "copies" are the very files about to be written over.
-  if (HostFolderExists(State.BackupPath + "Orig_en\\")) {
+  // Moving into a folder that links back would move nothing and then write
+  // over the only English copy.
+  if (LinksBack(State.BackupPath)) {
     Label5->SetCaption("záloha en s.0");
     Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Names.size())));
     return;

@@ -7,9 +7,8 @@
 void TForm1::Button6Click(TObject*) {
   std::int32_t Restored = 0;
   std::string Failed;
-  // A backup folder that holds one of its own is a link back to the game
-  // data folder: deleting a game file there would delete its only copy.
-  const bool LoopsBack = HostFolderExists(State.BackupPath + "Orig_en\\");
+  // Deleting a game file there would delete its only copy.
+  const bool LoopsBack = LinksBack(State.BackupPath);
   for (const std::string& Name : Memo1->Lines().Lines()) {
     const std::string Backup = State.BackupPath + Name;
     const std::string Game = State.GameDataPath + Name;

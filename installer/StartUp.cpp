@@ -92,9 +92,14 @@ void TForm1::FormCreate(TObject*) {
   Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
 }
 
+bool LinksBack(const std::string& Backup) {
+  return HostFolderExists(Backup + "Orig_en\\");
+}
+
 bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
   std::int32_t Total = 0;
-  if (HostFolderExists(Folder)) {
+  // A backup folder that links back to the game data folder holds no copy.
+  if (HostFolderExists(Folder) && !(Mode == 1 && LinksBack(Folder))) {
     for (const std::string& Line : Memo1->Lines().Lines()) {
       const std::string Name = Folder + Line;
       if (HostFileExists(Name))

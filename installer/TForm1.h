@@ -75,5 +75,9 @@ public:
   std::map<std::string, std::string> DriveFolders;
 };
 
+// Whether the backup folder holds a backup folder of its own: it is then a
+// link back to the game data folder, and its "copies" are the game's files.
+bool LinksBack(const std::string& Backup);
+
 // Size of the first entry matching Name, as a signed 32-bit number; -1 when none.
 std::int32_t FileSizeOf(const std::string& Name);

@@ -353,9 +353,11 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
       const std::string Where = std::string(Link) + (Install ? ", install" : ", restore");
       Errors.clear();
       TForm1& F = Start();
-      // Each name is found in both folders, so both totals match.
-      EXPECT_EQ(Shown(F), (TShown{Own.GameWindowsPath(), "Inst:EN", "Back:OK", true, true}))
+      // Each name is found in both folders, but the backup is no copy.
+      EXPECT_EQ(Shown(F), (TShown{Own.GameWindowsPath(), "Inst:EN", "Back:No", true, false}))
           << Where;
+      // Restore has a guard of its own, for a window whose checks said otherwise.
+      F.Button6->SetEnabled(true);
       Click(Install ? F.Button2 : F.Button6);
       if (Install) {
         EXPECT_EQ(F.Label5->Caption(), "záloha en s.0") << Where;
