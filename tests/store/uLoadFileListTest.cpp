@@ -5,6 +5,7 @@
 #include "store/StoredFiles.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -12,9 +13,10 @@ namespace {
 using TBytes = std::vector<unsigned char>;
 
 TBytes Record(std::uint32_t N, const TBytes& File) {
-  TBytes R = {static_cast<unsigned char>(N), static_cast<unsigned char>(N >> 8),
-              static_cast<unsigned char>(N >> 16), static_cast<unsigned char>(N >> 24)};
-  R.insert(R.end(), File.begin(), File.end());
+  TBytes R(File.size() + 4);
+  for (std::size_t I = 0; I < 4; ++I)
+    R[I] = static_cast<unsigned char>(N >> (8 * I));
+  std::copy(File.begin(), File.end(), R.begin() + 4);
   return R;
 }
 
