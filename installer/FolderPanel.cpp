@@ -32,7 +32,7 @@ struct TFolderPath {
   explicit TFolderPath(const std::string& Path) {
     std::size_t At = 0;
     if (Path.size() >= 2 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':') {
-      Root = Path.substr(0, 2) + "\\";
+      Root = {Path[0], ':', '\\'};
       Separator = '\\';
       At = 2;
     } else {

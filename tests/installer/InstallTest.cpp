@@ -198,9 +198,10 @@ TEST_F(InstallTest, ATemporaryFileThatCannotBeMadeIsShownInTheErrorBox) {
 TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
   StartOnEnglish();
   // The game's folder is the user's; the executable's folder is not theirs to write.
-  if (geteuid() == 0)
+  if (geteuid() == 0) {
     for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
       ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  }
   fs::permissions(ExeFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
   {
