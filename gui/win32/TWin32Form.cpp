@@ -247,7 +247,8 @@ void TWin32Form::TImpl::CreateView(TControl& Model) {
     break;
   case TKind::Memo:
     Class = L"EDIT";
-    Style |= ES_MULTILINE | ES_READONLY;
+    // No wrapping: a total too wide for its column is cut, not split over two lines.
+    Style |= ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL;
     ExStyle |= WS_EX_CLIENTEDGE;
     break;
   case TKind::GroupBox:
@@ -278,6 +279,8 @@ void TWin32Form::TImpl::CreateView(TControl& Model) {
                                 GetModuleHandleW(nullptr), this);
   const HFONT Font = FontFor(Model.Font());
   SendMessageW(Made.Window, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+  if (Made.Kind == TKind::Memo) // the font set the margins; the columns are narrow
+    SendMessageW(Made.Window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
   if (const auto* Tree = dynamic_cast<const TDirectoryListBox*>(&Model)) {
     SendMessageW(Made.Window, LB_SETITEMHEIGHT, 0, S(Tree->ItemHeight()));
   } else if (const auto* Files = dynamic_cast<const TFileListBox*>(&Model)) {
