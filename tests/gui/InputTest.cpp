@@ -402,14 +402,11 @@ TEST_F(WindowTest, ChangesOfTheModelsReachTheWidgets) {
   }
 }
 
-TEST_F(WindowTest, ThePanelBrowsesToTheGameThroughItsWidgets) {
-  Prefix.PutEnglish(); // no key: the user finds the folder
-  Start();
-  Show();
-  Press(Find("Button3"), TInput::Mouse);
+// Down the drive selector to the prefix's C:, each step a choice, then
+// down the folder list to the game, each step a double-click.
+void WindowTest::BrowseToTheGame() {
   auto* Drives = Find<QComboBox>("DriveComboBox1");
   auto* Folders = Find<QListWidget>("DirectoryListBox1");
-  // Down the selector to the prefix's drive C:, each step a choice.
   Drives->setFocus();
   for (int K = 0; K < 40 && Drives->currentText() != "C: (Wine)"; ++K) {
     QTest::keyClick(Drives, Qt::Key_Down);
@@ -423,6 +420,15 @@ TEST_F(WindowTest, ThePanelBrowsesToTheGameThroughItsWidgets) {
     DoubleClick(Folders, Row);
     EXPECT_EQ(Folders->currentItem()->text().toStdString(), Name);
   }
+}
+
+TEST_F(WindowTest, ThePanelBrowsesToTheGameThroughItsWidgets) {
+  Prefix.PutEnglish(); // no key: the user finds the folder
+  Start();
+  Show();
+  Press(Find("Button3"), TInput::Mouse);
+  auto* Folders = Find<QListWidget>("DirectoryListBox1");
+  BrowseToTheGame();
   EXPECT_EQ(Form->DirectoryListBox1->Directory(), "C:\\Hry\\Quelmar 2");
   // Enter on a parent's row goes up, on the folder's own row it stays.
   Folders->setFocus();
@@ -461,4 +467,57 @@ TEST(TQtForm, TabFollowsTheModelsTabOrderNotTheirCreation) {
   EXPECT_EQ(NameOf(QApplication::focusWidget()), "A");
   EXPECT_EQ(TabWalk(3), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_EQ(Window.findChild<QWidget*>("Skipped")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(WindowTest, ThePanelTellsAGoodFolderFromAWrongOneThroughItsWidgets) {
+  Prefix.PutEnglish(); // no key: the user finds the folder
+  Start();
+  Show();
+  // Opened and closed without a test: nothing changes.
+  Press(Find("Button3"), TInput::Mouse);
+  EXPECT_FALSE(Find("GroupBox1")->isHidden());
+  Press(Find("Button7"), TInput::Mouse);
+  EXPECT_TRUE(Find("GroupBox1")->isHidden());
+  EXPECT_EQ(Text("Label1"), "Cesta k souborům nezadána/nenalezena...");
+  EXPECT_FALSE(Find("Button2")->isEnabled());
+
+  Press(Find("Button3"), TInput::Mouse);
+  BrowseToTheGame();
+  Press(Find("Button4"), TInput::Mouse);
+  EXPECT_EQ(Text("Label8"), "...prověřeno OK");
+  EXPECT_EQ(Text("Label6"), "Inst:EN");
+  // One level up holds no game: the test says so, OK stays enabled.
+  DoubleClick(Find<QListWidget>("DirectoryListBox1"),
+              RowNamed(Find<QListWidget>("DirectoryListBox1"), "Hry"));
+  Press(Find("Button4"), TInput::Mouse);
+  EXPECT_EQ(Text("Label8"), "...chybné soubory");
+  EXPECT_EQ(Text("Label7"), "Back:No");
+  EXPECT_FALSE(Find("Button2")->isEnabled());
+  ASSERT_TRUE(Find("Button5")->isEnabled());
+  Press(Find("Button5"), TInput::Mouse); // accepts the wrong folder
+  EXPECT_EQ(Text("Label1"), "C:\\Hry");
+  EXPECT_FALSE(Find("Button2")->isEnabled());
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+
+  // Back to the game; install makes Orig_EN, which the start-up spells Orig_en.
+  Press(Find("Button3"), TInput::Mouse);
+  DoubleClick(Find<QListWidget>("DirectoryListBox1"),
+              RowNamed(Find<QListWidget>("DirectoryListBox1"), "Quelmar 2"));
+  Press(Find("Button4"), TInput::Mouse);
+  Press(Find("Button5"), TInput::Mouse);
+  Press(Find("Button2"), TInput::Mouse);
+  EXPECT_EQ(Text("Label5"), "CS instalována");
+  EXPECT_TRUE(std::filesystem::is_directory(Prefix.Data() / "Orig_EN"));
+  EXPECT_EQ(Text("Label7"), "Back:OK");
+  // Started again with the game's key, the backup is looked for as Orig_en.
+  Prefix.RegisterGame();
+  Start();
+  Show();
+  EXPECT_EQ(Text("Label6"), "Inst:CS");
+  EXPECT_EQ(Text("Label7"), "Back:OK");
+  Press(Find("Button6"), TInput::Mouse);
+  EXPECT_EQ(Text("Label6"), "Inst:EN");
+  EXPECT_TRUE(Find("Button2")->isEnabled());
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+  EXPECT_TRUE(Errors.empty());
 }

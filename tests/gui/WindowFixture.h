@@ -64,6 +64,7 @@ public:
     EXPECT_EQ(Found.size(), 1) << Name;
     return Found.isEmpty() ? nullptr : Found.front();
   }
+  void BrowseToTheGame();
   std::string Text(const char* Name) const;
   std::vector<std::string> Lines(const char* Name) const;
 
