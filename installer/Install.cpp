@@ -48,26 +48,22 @@ void TForm1::Button2Click(TObject*) {
     Label->SetCaption("");
 
   const std::vector<std::string> Names = Memo1->Lines().Lines();
-  // With no names nothing would be backed up before the write phase.
-  if (Names.empty()) {
-    Label5->SetCaption("záloha en s.0");
-    Label6->SetCaption(Format("chyba zálohy č:%d", BinList1->Items()->Count()));
-    return;
-  }
-  // Moving into a folder that links back would move nothing and then write
-  // over the only English copy.
-  if (LinksBack(State.BackupPath)) {
-    Label5->SetCaption("záloha en s.0");
-    Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Names.size())));
-    return;
-  }
-  // A file already in the backup folder is never replaced, so a stale one
-  // there would leave no English copy: refuse before anything moves.
-  if (const int Missing = BackupShortfall(true); Missing > 0) {
+  // Refused before anything moves, in the words of a failed backup.
+  const auto Refuse = [&](int Missing) {
     Label5->SetCaption("záloha en s.0");
     Label6->SetCaption(Format("chyba zálohy č:%d", Missing));
-    return;
-  }
+  };
+  // With no names nothing would be backed up before the write phase.
+  if (Names.empty())
+    return Refuse(BinList1->Items()->Count());
+  // Moving into a folder that links back would move nothing and then write
+  // over the only English copy.
+  if (LinksBack(State.BackupPath))
+    return Refuse(static_cast<int>(Names.size()));
+  // A file already in the backup folder is never replaced, so a stale one
+  // there would leave no English copy.
+  if (const int Missing = BackupShortfall(true); Missing > 0)
+    return Refuse(Missing);
 
   if (!HostFolderExists(State.BackupPath))
     HostCreateFolder(State.BackupPath);

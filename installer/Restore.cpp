@@ -7,22 +7,21 @@
 void TForm1::Button6Click(TObject*) {
   std::int32_t Restored = 0;
   std::string Failed;
-  // Deleting a game file there would delete its only copy.
+  // In a backup folder that links back, deleting a game file would delete its only copy.
   const bool LoopsBack = LinksBack(State.BackupPath);
   for (const std::string& Name : Memo1->Lines().Lines()) {
     const std::string Backup = State.BackupPath + Name;
     const std::string Game = State.GameDataPath + Name;
     if (!HostFileExists(Backup))
       continue;
-    if (LoopsBack) {
-      Failed += (Failed.empty() ? "" : "\n") + Format("Cannot create file %s", Game.c_str());
-      continue;
+    if (!LoopsBack) {
+      if (HostFileExists(Game))
+        HostDeleteFile(Game);
+      HostMoveFile(Backup, Game);
     }
-    if (HostFileExists(Game))
-      HostDeleteFile(Game);
-    HostMoveFile(Backup, Game);
     // Counted only when it is really back: a localised file held open by
-    // the game cannot be deleted, and then the English one stays backed up.
+    // the game cannot be deleted, and then the English one stays backed up
+    // (and in a folder that links back it never left).
     if (HostFileExists(Game) && !HostFileExists(Backup))
       ++Restored;
     else

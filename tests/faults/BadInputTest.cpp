@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
 const char* const Header =
     "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
     "#arch=win64\n\n";

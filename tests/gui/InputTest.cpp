@@ -279,7 +279,7 @@ TEST_F(WindowTest, AnErrorInTheStartUpIsShownBeforeTheWindowOpens) {
   }
   Show();
   EXPECT_TRUE(Window->isVisible());
-  EXPECT_EQ(Text("Label1"), "Cesta k souborům nezadána/nenalezena...");
+  EXPECT_EQ(Text("Label1"), NotFound);
 }
 
 TEST_F(WindowTest, OpeningAFolderRowGoesToTheModel) {
@@ -478,7 +478,7 @@ TEST_F(WindowTest, ThePanelTellsAGoodFolderFromAWrongOneThroughItsWidgets) {
   EXPECT_FALSE(Find("GroupBox1")->isHidden());
   Press(Find("Button7"), TInput::Mouse);
   EXPECT_TRUE(Find("GroupBox1")->isHidden());
-  EXPECT_EQ(Text("Label1"), "Cesta k souborům nezadána/nenalezena...");
+  EXPECT_EQ(Text("Label1"), NotFound);
   EXPECT_FALSE(Find("Button2")->isEnabled());
 
   Press(Find("Button3"), TInput::Mouse);

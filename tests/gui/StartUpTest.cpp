@@ -8,8 +8,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
-
 struct TStartCase {
   const char* What;
   std::function<void(GamePrefix&)> Make;

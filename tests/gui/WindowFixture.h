@@ -1,11 +1,8 @@
 #pragma once
 
-#include "components/TApplication.h"
 #include "gui/qt/TQtForm.h"
-#include "host/Host.h"
 #include "installer/TForm1.h"
-#include "tests/support/FaultHost.h"
-#include "tests/support/GamePrefix.h"
+#include "tests/support/GameTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,22 +16,12 @@
 #include <string>
 #include <vector>
 
-// A game prefix, an executable folder of the test's own, and the real window
-// over a TForm1, as the program entry builds them.
-class WindowTest : public ::testing::Test {
+// The real window over a TForm1 on a game prefix, as the program entry builds them.
+class WindowTest : public GameTest {
 public:
-  WindowTest() : Host(ExeFolder.Path().string() + "/") {
-    Application().ShowError = [this](const std::string& Text, const std::string&) {
-      Errors.push_back(Text);
-    };
-  }
   ~WindowTest() override {
     Window.reset();
     Form.reset();
-    Application().ShowError = nullptr;
-    HostSetUiPump(nullptr);
-    std::error_code Ignored;
-    std::filesystem::current_path(FSavedFolder, Ignored);
   }
 
   // The window before its start-up has run.
@@ -68,13 +55,8 @@ public:
   std::string Text(const char* Name) const;
   std::vector<std::string> Lines(const char* Name) const;
 
-  std::filesystem::path FSavedFolder = std::filesystem::current_path();
-  GamePrefix Prefix;
-  TempFolder ExeFolder;
-  TFaultHost Host;
   std::unique_ptr<TForm1> Form;
   std::unique_ptr<TQtForm> Window;
-  std::vector<std::string> Errors;
 };
 
 inline std::string WindowTest::Text(const char* Name) const {

@@ -36,9 +36,9 @@ TEST_F(InstallerTest, HeaderReportListsEachItemsHeaderLength) {
   Prefix.PutEnglish();
   TForm1& F = Start();
   F.Button8Click(F.Button8);
-  EXPECT_EQ(F.Memo1->Lines().Lines(), (std::vector<std::string>{"Qm2.dei 4", "Qm2.dem 4",
-                                                                "Qm2.min 4", "Qm2.msg 4",
-                                                                "game.dlg 4"}));
+  EXPECT_EQ(
+      F.Memo1->Lines().Lines(),
+      (std::vector<std::string>{"Qm2.dei 4", "Qm2.dem 4", "Qm2.min 4", "Qm2.msg 4", "game.dlg 4"}));
   EXPECT_EQ(fs::file_size(Temp()), 54525u);
   EXPECT_EQ(F.State.HeaderLen, 4);
   F.State.CsSizes[4] = 60000;

@@ -14,7 +14,9 @@ protected:
     return F;
   }
   fs::path Chosen() const { return Prefix.Root() / "Games" / "Q2"; }
-  void Choose(const fs::path& Folder) { Run([&] { Form->ShowFolder(Folder.string()); }); }
+  void Choose(const fs::path& Folder) {
+    Run([&] { Form->ShowFolder(Folder.string()); });
+  }
 };
 
 } // namespace

@@ -1,33 +1,17 @@
 #pragma once
 
-#include "components/TApplication.h"
 #include "installer/TForm1.h"
-#include "tests/support/FaultHost.h"
-#include "tests/support/GamePrefix.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/GameTest.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// A game prefix, an executable folder of the test's own, a fault host over
-// the real one, and the window built but not yet started.
-class InstallerTest : public ::testing::Test {
+// The window built on a game prefix but not yet started.
+class InstallerTest : public GameTest {
 protected:
-  InstallerTest() : Host(ExeFolder.Path().string() + "/") {
-    Application().ShowError = [this](const std::string& Text, const std::string&) {
-      Errors.push_back(Text);
-    };
-  }
-  ~InstallerTest() override {
-    Application().ShowError = nullptr;
-    HostSetUiPump(nullptr);
-    std::error_code Ignored;
-    std::filesystem::current_path(FSavedFolder, Ignored);
-  }
-
   // Builds the window and runs its start-up, as the program entry does.
   TForm1& Start() {
     Form = std::make_unique<TForm1>(nullptr);
@@ -47,12 +31,7 @@ protected:
   }
   std::filesystem::path Temp() const { return ExeFolder / "Ftemp.txt"; }
 
-  std::filesystem::path FSavedFolder = std::filesystem::current_path();
-  GamePrefix Prefix;
-  TempFolder ExeFolder;
-  TFaultHost Host;
   std::unique_ptr<TForm1> Form;
-  std::vector<std::string> Errors;
 };
 
 // The bytes of the five files in Folder, by name.
@@ -62,4 +41,17 @@ inline std::vector<std::vector<std::uint8_t>> FilesIn(const std::filesystem::pat
     Files.push_back(std::filesystem::exists(Folder / Name) ? ReadBytes(Folder / Name)
                                                            : std::vector<std::uint8_t>{});
   return Files;
+}
+
+// What the start-up shows when the registry gave no usable path.
+inline void ExpectStartUpWentOnWithoutAPath(const TForm1& F) {
+  EXPECT_EQ(F.State.GamePath, "");
+  EXPECT_EQ(F.State.CsTotal, 154812);
+  EXPECT_EQ(F.State.OrigTotal(), 169843);
+  EXPECT_EQ(F.Label1->Caption(), NotFound);
+  // With both totals set, an empty folder is not taken for an installed one.
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
 }

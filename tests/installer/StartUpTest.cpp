@@ -4,9 +4,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
-
-std::vector<std::string> Lines(const TMemo* Memo) { return Memo->Lines().Lines(); }
+std::vector<std::string> Lines(const TMemo* Memo) {
+  return Memo->Lines().Lines();
+}
 
 } // namespace
 
@@ -20,9 +20,10 @@ TEST_F(InstallerTest, StartUpListsTheStoredFilesAndTheEnglishSizes) {
   EXPECT_EQ(Lines(F.Memo2),
             (std::vector<std::string>{"Byte:     2274", "Byte:    75790", "Byte:    12536",
                                       "Byte:     9691", "Byte:    54521", "Cnts:   154812"}));
-  EXPECT_EQ(Lines(F.Memo3), (std::vector<std::string>{"  2563", " 82944", " 14572", " 10161",
-                                                      " 59603", "169843"}));
-  EXPECT_EQ(F.State.OrigSizes, (std::array<std::int32_t, 6>{2563, 82944, 14572, 10161, 59603, 169843}));
+  EXPECT_EQ(Lines(F.Memo3),
+            (std::vector<std::string>{"  2563", " 82944", " 14572", " 10161", " 59603", "169843"}));
+  EXPECT_EQ(F.State.OrigSizes,
+            (std::array<std::int32_t, 6>{2563, 82944, 14572, 10161, 59603, 169843}));
   EXPECT_EQ(F.State.CsSizes, (std::array<std::int32_t, 6>{2274, 75790, 12536, 9691, 54521, 0}));
   EXPECT_EQ(F.State.CsTotal, 154812);
   EXPECT_EQ(F.Color(), RGB(188, 92, 2));
@@ -51,7 +52,8 @@ TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
   const auto English = GamePrefix::EnglishSizes;
   const auto Czech = GamePrefix::CzechSizes;
   const TCase Cases[] = {
-      {"localised", [&](GamePrefix& P) { P.PutFiles(P.Data(), Czech); }, "Inst:CS", "Back:No", false, false},
+      {"localised", [&](GamePrefix& P) { P.PutFiles(P.Data(), Czech); }, "Inst:CS", "Back:No",
+       false, false},
       {"localised with a backup",
        [&](GamePrefix& P) {
          P.PutFiles(P.Data(), Czech);
@@ -71,7 +73,9 @@ TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
        },
        "", "Back:No", false, false},
       {"other sizes with the English sum",
-       [&](GamePrefix& P) { P.PutFiles(P.Data(), {2563 + 100, 82944 - 100, 14572, 10161, 59603}); },
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), {2563 + 100, 82944 - 100, 14572, 10161, 59603});
+       },
        "Inst:EN", "Back:No", true, false},
       {"a folder in place of a file",
        [&](GamePrefix& P) {
@@ -81,8 +85,8 @@ TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
        },
        "", "Back:No", false, false},
       {"data folder in capitals",
-       [&](GamePrefix& P) { P.PutFiles(P.Game() / "DATA" / "Game", English); }, "Inst:EN", "Back:No",
-       true, false},
+       [&](GamePrefix& P) { P.PutFiles(P.Game() / "DATA" / "Game", English); }, "Inst:EN",
+       "Back:No", true, false},
       {"no game folder", [](GamePrefix&) {}, "", "Back:No", false, false},
   };
   for (const TCase& Case : Cases) {
@@ -151,16 +155,8 @@ TEST_F(InstallerTest, AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
   Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
   TForm1& F = Start();
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
-  EXPECT_EQ(F.State.GamePath, "");
   EXPECT_EQ(F.Memo1->Lines().Count(), 5);
-  EXPECT_EQ(F.State.CsTotal, 154812);
-  EXPECT_EQ(F.State.OrigTotal(), 169843);
-  EXPECT_EQ(F.Label1->Caption(), NotFound);
-  // With both totals set, an empty folder is not taken for an installed one.
-  EXPECT_EQ(F.Label6->Caption(), "");
-  EXPECT_EQ(F.Label7->Caption(), "Back:No");
-  EXPECT_FALSE(F.Button2->Enabled());
-  EXPECT_FALSE(F.Button6->Enabled());
+  ExpectStartUpWentOnWithoutAPath(F);
 }
 
 TEST_F(InstallerTest, CheckFolderJudgesByTheNamedFilesTotalOnly) {

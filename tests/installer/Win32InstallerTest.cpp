@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NotFound = "Cesta k souborům nezadána/nenalezena...";
-
 std::vector<std::uint8_t> Utf16(const std::wstring& Text) {
   const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Text.c_str());
   return std::vector<std::uint8_t>(Bytes, Bytes + (Text.size() + 1) * sizeof(wchar_t));
@@ -48,14 +46,7 @@ TEST_F(InstallerTest, Win32AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
   Prefix.WriteGameValue("Path", REG_DWORD, std::vector<std::uint8_t>(Bytes, Bytes + 4));
   TForm1& F = Start();
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
-  EXPECT_EQ(F.State.GamePath, "");
-  EXPECT_EQ(F.State.CsTotal, 154812);
-  EXPECT_EQ(F.State.OrigTotal(), 169843);
-  EXPECT_EQ(F.Label1->Caption(), NotFound);
-  EXPECT_EQ(F.Label6->Caption(), "");
-  EXPECT_EQ(F.Label7->Caption(), "Back:No");
-  EXPECT_FALSE(F.Button2->Enabled());
-  EXPECT_FALSE(F.Button6->Enabled());
+  ExpectStartUpWentOnWithoutAPath(F);
 }
 
 TEST_F(InstallerTest, Win32TheRegistryGivesThePathAsStored) {
