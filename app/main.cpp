@@ -1,16 +1,15 @@
 // The program entry: the window, its start-up, the message loop.
 
 #include "components/TApplication.h"
+#include "gui/qt/QtApplication.h"
 #include "gui/qt/QtErrorBox.h"
 #include "gui/qt/QtUiPump.h"
 #include "gui/qt/TQtForm.h"
 #include "host/Host.h"
 #include "installer/TForm1.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv) {
-  QApplication App(argc, argv);
+  TQtApplication App(argc, argv);
   Application().Title =
       TApplication::TitleFromExeName(QCoreApplication::applicationFilePath().toStdString());
   InstallQtUiPump();
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
   // shown, and the window opens all the same.
   Application().Dispatch([&] { Form1.OnCreate(&Form1); });
   Window.ShowFirst();
-  const int Result = App.exec();
+  const int Result = App.Exec();
 
   HostSetUiPump(nullptr);
   Application().ShowError = nullptr;
