@@ -1,0 +1,7 @@
+#pragma once
+
+// windows.h for the front end, after the host's headers: its registry macros
+// would otherwise replace the host's key names.
+#include "host/Win32Host.h"
+
+#include <windows.h>

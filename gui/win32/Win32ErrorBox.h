@@ -1,0 +1,7 @@
+#pragma once
+
+#include "gui/win32/Win32Api.h"
+
+// Makes the application's errors show in the modal error box (stop icon,
+// one OK button), over Owner while it is shown.
+void InstallWin32ErrorBox(HWND Owner);
