@@ -1,14 +1,16 @@
 #include "components/TApplication.h"
 
-#include <cctype>
+#include "components/Utf8.h"
 
 std::string TApplication::TitleFromExeName(const std::string& ExePath) {
   const std::size_t Slash = ExePath.find_last_of("\\/:");
   std::string Name = Slash == std::string::npos ? ExePath : ExePath.substr(Slash + 1);
   Name = Name.substr(0, Name.find('.'));
-  for (std::size_t I = 1; I < Name.size(); ++I)
-    Name[I] = static_cast<char>(std::tolower(static_cast<unsigned char>(Name[I])));
-  return Name;
+  if (Name.empty())
+    return Name;
+  std::size_t First = 0;
+  Utf8Next(Name, First);
+  return Name.substr(0, First) + Utf8LowerCase(std::string_view(Name).substr(First));
 }
 
 std::string TApplication::ErrorBoxText(const std::string& Message) {

@@ -1,5 +1,7 @@
 #include "host/WinePath.h"
 
+#include "components/Utf8.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,29 +16,8 @@
 namespace {
 
 char32_t FoldLetter(char32_t C) {
-  if (C < 0x80)
-    return (C >= 'A' && C <= 'Z') ? C + 0x20 : C;
-  if (C >= 0xC0 && C <= 0xDE && C != 0xD7)
-    return C + 0x20;
-  if (C >= 0x100 && C <= 0x17F) {
-    // Dotted and dotless i fold differently by language; leave them be.
-    if (C == 0x130 || C == 0x131)
-      return C;
-    if (C == 0x178)
-      return 0xFF;
-    if (C <= 0x137 || (C >= 0x14A && C <= 0x177))
-      return C | 1;
-    if ((C >= 0x139 && C <= 0x148) || (C >= 0x179 && C <= 0x17E))
-      return (C & 1) ? C + 1 : C;
-    return C;
-  }
-  if (C >= 0x391 && C <= 0x3AB && C != 0x3A2)
-    return C + 0x20;
-  if (C >= 0x410 && C <= 0x42F)
-    return C + 0x20;
-  if (C >= 0x400 && C <= 0x40F)
-    return C + 0x50;
-  return C;
+  // Dotted and dotless i fold differently by language; leave them be.
+  return C == 0x130 ? C : LowerLetter(C);
 }
 
 bool IsSeparator(char C) {
@@ -162,42 +143,6 @@ std::optional<std::string> FindEntry(const std::string& Folder, const std::strin
 }
 
 } // namespace
-
-char32_t Utf8Next(std::string_view Text, std::size_t& At) {
-  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
-  const unsigned char Lead = Byte(At);
-  if (Lead < 0x80) {
-    ++At;
-    return Lead;
-  }
-  std::size_t Length = 0;
-  char32_t Code = 0;
-  char32_t Least = 0;
-  if ((Lead & 0xE0) == 0xC0) {
-    Length = 2, Code = Lead & 0x1F, Least = 0x80;
-  } else if ((Lead & 0xF0) == 0xE0) {
-    Length = 3, Code = Lead & 0x0F, Least = 0x800;
-  } else if ((Lead & 0xF8) == 0xF0) {
-    Length = 4, Code = Lead & 0x07, Least = 0x10000;
-  }
-  if (Length == 0 || At + Length > Text.size()) {
-    ++At;
-    return NotUtf8 + Lead;
-  }
-  for (std::size_t I = 1; I < Length; ++I) {
-    if ((Byte(At + I) & 0xC0) != 0x80) {
-      ++At;
-      return NotUtf8 + Lead;
-    }
-    Code = (Code << 6) | (Byte(At + I) & 0x3F);
-  }
-  if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
-    ++At;
-    return NotUtf8 + Lead;
-  }
-  At += Length;
-  return Code;
-}
 
 bool WineSameName(std::string_view A, std::string_view B) {
   std::size_t I = 0;

@@ -1,5 +1,6 @@
 #include "host/WineRegistry.h"
 
+#include "components/Utf8.h"
 #include "host/WinePath.h"
 
 #include <cstring>
@@ -98,24 +99,6 @@ void AppendCodePoint(std::u16string& Out, char32_t Code) {
     Out.push_back(static_cast<char16_t>(0xDC00 + (Code & 0x3FF)));
   } else
     Out.push_back(static_cast<char16_t>(Code));
-}
-
-void AppendUtf8(std::string& Out, char32_t Code) {
-  if (Code < 0x80) {
-    Out.push_back(static_cast<char>(Code));
-  } else if (Code < 0x800) {
-    Out.push_back(static_cast<char>(0xC0 | (Code >> 6)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  } else if (Code < 0x10000) {
-    Out.push_back(static_cast<char>(0xE0 | (Code >> 12)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  } else {
-    Out.push_back(static_cast<char>(0xF0 | (Code >> 18)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 12) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-  }
 }
 
 std::string UnitsToUtf8(const std::u16string& Units) {

@@ -11,6 +11,22 @@ TEST(TApplication, TitleIsTheExeNameCutAtItsFirstStopWithTheRestInLowerCase) {
       {"INSTALL.v2.EXE", "Install"},
       {"q", "q"},
       {"", ""},
+      // Every letter after the first, in any alphabet; the first as it is.
+      {"ČEŠTINA.EXE", "Čeština"},
+      {"C:\\Hry\\ŽLUŤOUČKÝ KŮŇ.exe", "Žluťoučký kůň"},
+      {"čEŠTINA.EXE", "čeština"},
+      {"/opt/ÉCOLE", "École"},
+      {"ÅNGSTRÖM.exe", "Ångström"},
+      {"ŐRÜLT ĄĘŁŃŚŹŻ.exe", "Őrült ąęłńśźż"},
+      {"STRAẞE.exe", "Straße"},
+      {"ΑΘΗΝΑ.exe", "Αθηνα"},
+      {"МОСКВА.exe", "Москва"},
+      // Bytes that are not UTF-8 (octal, so that no letter joins the escape)
+      // stay as they are, the letters around them change: Windows-1250 "ČEŠTINA",
+      // a cut sequence, an overlong form, a surrogate, a code past the last.
+      {"\310E\251TINA.EXE", "\310e\251tina"},
+      {"QUEL\304", "Quel\304"},
+      {"A\300\200B\355\240\200C\364\220\200\200D", "A\300\200b\355\240\200c\364\220\200\200d"},
   };
   for (const auto& [Path, Title] : Cases)
     EXPECT_EQ(TApplication::TitleFromExeName(Path), Title) << Path;
