@@ -140,6 +140,7 @@ TEST_F(PosixHostTest, RenameFileAcrossFileSystems) {
   struct stat Here, Shm;
   if (stat("/dev/shm", &Shm) != 0 || stat(Temp.Path().c_str(), &Here) != 0 ||
       Here.st_dev == Shm.st_dev)
+    // A trait of the machine, not a missing program: a skip under CI too.
     GTEST_SKIP() << "no second file system beside the temporary folder";
   char Pattern[] = "/dev/shm/q2test-XXXXXX";
   ASSERT_NE(mkdtemp(Pattern), nullptr);
@@ -284,6 +285,7 @@ TEST_F(WriteStreamFileTest, FileHeldByAnotherWriterCannotBeCreated) {
   ASSERT_GE(Other, 0);
   if (flock(Other, LOCK_EX | LOCK_NB) != 0) {
     close(Other);
+    // A trait of the file system, not a missing program: a skip under CI too.
     GTEST_SKIP() << "the temporary folder has no locks";
   }
   EXPECT_THROW(Host.WriteStreamFile(At("Ftemp.txt"), Stream, 5), EFCreateError);
@@ -362,6 +364,7 @@ TEST_F(ByteFileTest, FailedOpenLeavesTheFileClosed) {
   {
     TUnprivileged AsNobody;
     if (!AsNobody.Ready())
+      // Rights, not a missing program: a skip under CI too.
       GTEST_SKIP() << "cannot drop root rights";
     for (const TCase& Case : Cases) {
       SCOPED_TRACE(Case.Path + (Case.Create ? " (create)" : ""));

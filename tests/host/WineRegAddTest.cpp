@@ -5,6 +5,7 @@
 #include "host/WinePath.h"
 #include "host/WineRegistry.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/RequiredTool.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,22 +26,6 @@ const std::string Wow32Path = "C:\\Hry\\Čaba Quelmar 2";
 const std::string NativePath = "C:\\Hry\\Žluťoučký kůň";
 const std::string NativeOnlyPath = "D:\\Ďábelské hry";
 const std::string UserName = "Čtenář";
-
-std::optional<std::string> FindProgram(const std::string& Name) {
-  const char* Path = std::getenv("PATH");
-  std::string Folders = Path ? Path : "/usr/bin:/bin";
-  std::size_t Start = 0;
-  while (Start <= Folders.size()) {
-    std::size_t End = Folders.find(':', Start);
-    if (End == std::string::npos)
-      End = Folders.size();
-    const std::string Candidate = Folders.substr(Start, End - Start) + "/" + Name;
-    if (End > Start && access(Candidate.c_str(), X_OK) == 0)
-      return Candidate;
-    Start = End + 1;
-  }
-  return std::nullopt;
-}
 
 // Runs Args without a shell, so no name needs quoting; Env replaces those
 // variables, DISPLAY is dropped so Wine opens no window. Output goes to Log.
@@ -94,9 +79,8 @@ protected:
   // One prefix for the whole program: making one takes Wine several seconds.
   static void SetUpTestSuite() {
     Wine = FindProgram("wine");
-    if (!Wine)
-      Wine = FindProgram("wine64");
-    if (!Wine)
+    Server = FindProgram("wineserver");
+    if (!Wine || !Server)
       return;
     Folder = std::make_unique<TempFolder>();
     Prefix = Folder->Path() / "prefix";
@@ -122,10 +106,7 @@ protected:
       }
     }
     // The server writes the registry files when it exits.
-    const auto Server = FindProgram("wineserver");
-    if (!Server)
-      Failure += "no wineserver program on PATH";
-    else if (!Failure.empty())
+    if (!Failure.empty())
       RunProgram({"timeout", "60", *Server, "-k"}, Env, Log);
     else if (RunProgram({"timeout", "120", *Server, "-w"}, Env, Log) != 0)
       Failure = "wineserver -w did not end cleanly:\n" + LogText(Log);
@@ -135,11 +116,14 @@ protected:
 
   void SetUp() override {
     if (!Wine)
-      GTEST_SKIP() << "no wine program on PATH";
+      Q2_WITHOUT_TOOL("wine");
+    if (!Server)
+      Q2_WITHOUT_TOOL("wineserver");
     ASSERT_TRUE(Failure.empty()) << Failure;
   }
 
   static inline std::optional<std::string> Wine;
+  static inline std::optional<std::string> Server;
   static inline std::unique_ptr<TempFolder> Folder;
   static inline fs::path Prefix;
   static inline std::string Failure;

@@ -12,6 +12,8 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build-win64}" && pwd)
+source "$ROOT/tests/support/tools.sh"
+require_tools xvfb-run Xvfb wine wineboot wineserver import
 
 if [ -z "${Q2_SMOKE_ON_DISPLAY:-}" ]; then
   exec env Q2_SMOKE_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD"
