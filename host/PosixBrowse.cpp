@@ -1,6 +1,7 @@
 // What the folder panel's browsing controls need of a POSIX machine.
 
 #include "components/SysUtils.h"
+#include "host/PosixErrors.h"
 #include "host/PosixHost.h"
 #include "host/WinePath.h"
 
@@ -13,23 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// Error numbers as the class library's I/O errors know them.
-int InOutCode(int Errno) {
-  switch (Errno) {
-  case ENOENT:
-  case ENOTDIR:
-    return 3;
-  case EMFILE:
-  case ENFILE:
-    return 4;
-  case EACCES:
-  case EPERM:
-    return 5;
-  default:
-    return Errno;
-  }
-}
 
 bool IsFolder(const std::string& Native) {
   struct stat Info {};
@@ -67,8 +51,9 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   if (!Native)
     throw EInOutError(3);
   const std::unique_ptr<DIR, int (*)(DIR*)> Folder(opendir(Native->c_str()), closedir);
+  // As FindFirstFile says: a folder that is not there is a path not found.
   if (!Folder)
-    throw EInOutError(InOutCode(errno));
+    throw EInOutError(errno == ENOENT ? 3 : InOutCode(errno));
   const std::string Base = Native->back() == '/' ? *Native : *Native + "/";
   std::vector<THostEntry> Entries;
   while (const dirent* Entry = readdir(Folder.get())) {
