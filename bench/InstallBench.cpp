@@ -1,16 +1,15 @@
 // One whole install against the same file work done directly: five
 // renames and the five files written in one piece each.
 
+#include "bench/RatioReporter.h"
 #include "components/TApplication.h"
 #include "installer/TForm1.h"
 #include "tests/support/FaultHost.h"
 #include "tests/support/GamePrefix.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -79,26 +78,13 @@ void Baseline(benchmark::State& State) {
 BENCHMARK(Install)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(Baseline)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps each run's time per iteration so the ratio can be printed.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(Runs);
-  }
-  std::map<std::string, double> Times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  if (Reporter.Times.count("Install") && Reporter.Times.count("Baseline"))
-    std::printf("install/baseline: %.2f\n", Reporter.Times["Install"] / Reporter.Times["Baseline"]);
+  Reporter.PrintRatio("Install", "Baseline");
   benchmark::Shutdown();
   return 0;
 }

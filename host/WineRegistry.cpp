@@ -3,6 +3,8 @@
 #include "components/Utf8.h"
 #include "host/WinePath.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <ios>
 #include <string_view>
@@ -47,9 +49,40 @@ public:
         break;
       }
     }
+    FLineStart = true;
     if (!Line.empty() && Line.back() == '\r')
       Line.pop_back();
     return Any;
+  }
+
+  // Moves to the start of the next line that begins with '[', leaving the
+  // lines between unread. False at the end.
+  bool SkipToSection() {
+    for (;;) {
+      if (FAt == FEnd && !Fill())
+        return false;
+      const char* Start = FChunk.data() + FAt;
+      const char* Bracket = static_cast<const char*>(std::memchr(Start, '[', FEnd - FAt));
+      if (!Bracket) {
+        FLineStart = FChunk[FEnd - 1] == '\n';
+        FAt = FEnd;
+        continue;
+      }
+      FAt = static_cast<std::size_t>(Bracket - FChunk.data());
+      if (Bracket == Start ? FLineStart : Bracket[-1] == '\n')
+        return true;
+      ++FAt;
+      FLineStart = false;
+    }
+  }
+
+  // What the block at hand still holds from the current position on.
+  std::string_view Ahead() const { return {FChunk.data() + FAt, FEnd - FAt}; }
+
+  // Moves past the byte at hand, leaving the rest of its line to be skipped.
+  void StepOver() {
+    ++FAt;
+    FLineStart = false;
   }
 
   // Reading stopped on an error rather than at the end.
@@ -77,6 +110,7 @@ private:
   std::vector<char> FChunk;
   std::size_t FAt = 0;
   std::size_t FEnd = 0;
+  bool FLineStart = true;
   bool FFailed = false;
 };
 
@@ -304,6 +338,67 @@ std::string NormalKey(const std::string& Key) {
   return Normal;
 }
 
+// Tells the sections that cannot name a wanted key from their bytes alone,
+// before any decoding: most differ from the key where both are plain ASCII.
+// Whatever it cannot rule out is decoded and compared in full.
+class TSectionFilter {
+public:
+  explicit TSectionFilter(std::string_view Key) {
+    // The key as Wine writes it when it needs no escape: `\\` between the
+    // components, then the closing bracket; up to its first non-ASCII letter.
+    const auto Ascii = [](char C) { return static_cast<unsigned char>(C) < 0x80; };
+    for (std::size_t At = 0; At < Key.size() && Ascii(Key[At]); ++At) {
+      const char C = Key[At];
+      if (C == '\\')
+        FBytes += "\\\\";
+      else
+        FBytes += C >= 'A' && C <= 'Z' ? static_cast<char>(C + 0x20) : C;
+    }
+    if (std::all_of(Key.begin(), Key.end(), Ascii))
+      FBytes += ']';
+    for (const char C : FBytes)
+      FFold += C >= 'a' && C <= 'z' ? '\x20' : '\0';
+  }
+
+  // Whether the section line starting at Line (its '[' first) surely names
+  // another key. Line may end anywhere, even before the section line does.
+  bool SurelyOther(std::string_view Line) const {
+    const std::string_view Name = Line.substr(1);
+    const std::size_t At = FirstDifference(Name);
+    if (At == FBytes.size() || At == Name.size())
+      return false; // the key, or all that could be seen of it
+    // An escape or a run of separators in the line may still spell the key;
+    // any other difference stands: no non-ASCII letter folds to an ASCII one,
+    // and a ']' ends the name short of the key.
+    return Name[At] != '\\' && !(At > 0 && FBytes[At] == '\\' && FBytes[At - 1] == '\\');
+  }
+
+private:
+  // Where Name first differs from FBytes, ASCII letters folded; eight bytes a
+  // step, since every section line of the file comes through here.
+  std::size_t FirstDifference(std::string_view Name) const {
+    const std::size_t Size = std::min(FBytes.size(), Name.size());
+    std::size_t At = 0;
+    for (; At + 8 <= Size; At += 8) {
+      std::uint64_t Bytes, Fold, Wanted;
+      std::memcpy(&Bytes, Name.data() + At, 8);
+      std::memcpy(&Fold, FFold.data() + At, 8);
+      std::memcpy(&Wanted, FBytes.data() + At, 8);
+      if (const std::uint64_t Diff = (Bytes | Fold) ^ Wanted)
+        return At + (std::endian::native == std::endian::little ? std::countr_zero(Diff)
+                                                                : std::countl_zero(Diff)) /
+                        8;
+    }
+    for (; At < Size; ++At)
+      if ((Name[At] | FFold[At]) != FBytes[At])
+        return At;
+    return At;
+  }
+
+  std::string FBytes;
+  std::string FFold; // 0x20 where FBytes holds a letter
+};
+
 // The key of one section, collecting its values, with the budget it may use.
 class TKeyBlock {
 public:
@@ -439,12 +534,21 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
   if (Line != "WINE REGISTRY Version 2")
     return std::nullopt;
 
-  std::vector<std::string> Wanted;
-  for (const std::string& Key : Keys)
-    Wanted.push_back(NormalKey(Key));
-
   std::optional<TRegistryKey> Best;
-  std::size_t BestRank = Wanted.size();
+  std::size_t BestRank = Keys.size();
+  std::vector<std::string> Wanted;
+  std::vector<TSectionFilter> Filters;
+  for (const std::string& Key : Keys) {
+    Wanted.push_back(NormalKey(Key));
+    Filters.emplace_back(Wanted.back());
+  }
+  const auto SurelyOther = [&](std::string_view Section) {
+    for (std::size_t Rank = 0; Rank < BestRank; ++Rank)
+      if (!Filters[Rank].SurelyOther(Section))
+        return false;
+    return true;
+  };
+
   std::optional<TKeyBlock> Block;
   const auto EndBlock = [&] {
     if (Block) {
@@ -457,7 +561,18 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
     }
   };
 
-  while (BestRank > 0 && Reader.Next(Line, Cut)) {
+  while (BestRank > 0) {
+    // Outside the wanted keys only their section lines matter.
+    if (!Block) {
+      if (!Reader.SkipToSection())
+        break;
+      if (SurelyOther(Reader.Ahead())) {
+        Reader.StepOver();
+        continue;
+      }
+    }
+    if (!Reader.Next(Line, Cut))
+      break;
     const bool Section = !Line.empty() && Line[0] == '[';
     if (Block && Block->Continuing() && !Section) {
       Block->AddContinuationLine(Line, Cut);

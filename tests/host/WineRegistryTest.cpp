@@ -315,6 +315,56 @@ TEST(WineRegistryTest, EscapesInKeyAndValueNames) {
   EXPECT_EQ(Key->Find("NĀME \"Q\""), &Key->FValues[0]);
 }
 
+TEST(WineRegistryTest, SectionSpellings) {
+  struct TCase {
+    std::string Section; // between the brackets, as in the file
+    std::string Key;
+    bool Found;
+  };
+  const std::string Game = "Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0";
+  const std::vector<TCase> Cases = {
+      {Game, GameKey, true},
+      {"software\\\\FALTRIX\\\\quelmare2dvd_en\\\\1.0", GameKey, true},
+      {"\\\\Software\\\\\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0\\\\", GameKey, true},
+      {"Software\\\\Faltrix\\\\Quelmare2DVD_EN", GameKey, false},
+      {Game + "\\\\2", GameKey, false},
+      {Game + "0", GameKey, false},
+      {"Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1\\x002e0", GameKey, true},
+      {"Software\\\\Faltrix\\x5cQuelmare2DVD_EN\\\\1.0", GameKey, true},
+      {"Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0\\\\\\x5c", GameKey, true},
+      {"Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1\\]0", GameKey, false},
+      {"Software\\\\\\x10c", "software\\Č", true},
+      {"Software\\\\\\x10d", "software\\Č", true},
+      {"Software\\\\\xc4\x8c", "SOFTWARE\\č", true},
+      {"Software\\\\\xc4\x8c", "SOFTWARE\\c", false},
+      {"Software\\\\C", "SOFTWARE\\č", false},
+      {"Software\\\\\xff", "SOFTWARE\\\xff", false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Section + " / " + Case.Key);
+    const auto Key = FindIn(Header + "[" + Case.Section + "] 1\n\"V\"=\"x\"\n", Case.Key);
+    EXPECT_EQ(Key.has_value(), Case.Found);
+  }
+}
+
+TEST(WineRegistryTest, OnlyLinesStartingWithABracketAreSections) {
+  // Where the section line falls against the reader's 64 KiB blocks must not
+  // matter; a '[' inside a value or after a blank starts nothing.
+  const std::string Game = "[Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0]";
+  const std::string Decoys = "[Other]\n\"A\"=\"" + Game + "\"\n " + Game + "\n\t" + Game + "\n";
+  for (std::size_t Offset : {65534u, 65535u, 65536u, 65537u, 131072u}) {
+    SCOPED_TRACE(Offset);
+    std::string Text = Header + Decoys;
+    const std::size_t Pad = Offset - Text.size() - 1; // the line before ends just before Offset
+    Text += "\"P\"=\"" + std::string(Pad - 6, 'p') + "\"\n";
+    ASSERT_EQ(Text.size(), Offset);
+    const auto Key = FindIn(Text + NativeSection + "\"Path\"=\"x\"\n");
+    ASSERT_TRUE(Key);
+    EXPECT_EQ(Names(*Key), TNames{"Path"});
+    EXPECT_FALSE(FindIn(Text.substr(0, Text.size() - 1) + "]" + NativeSection));
+  }
+}
+
 TEST(WineRegistryTest, DataForms) {
   struct TCase {
     std::string Data; // after '='

@@ -1,0 +1,106 @@
+// Finding the game's key in a prefix's system.reg against reading the same
+// file and searching its bytes for the key's section line: on the Wine-written
+// prefix of the fixtures and on a 50 MB registry with the key at its end.
+
+#include "bench/RatioReporter.h"
+#include "host/WineRegistry.h"
+#include "tests/support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const GameKey = "SOFTWARE\\Faltrix\\Quelmare2DVD_EN\\1.0";
+const std::string GameSection = "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0]";
+
+void Scan(benchmark::State& State, const fs::path& File) {
+  for (auto _ : State) {
+    std::ifstream In(File, std::ios::binary);
+    const auto Key = WineRegistryFind(In, GameKey);
+    if (!Key)
+      State.SkipWithError("the key was not found");
+    benchmark::DoNotOptimize(Key);
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * fs::file_size(File)));
+}
+
+// The same stream, read in the reader's block size, searched for the exact
+// bytes of the key's section line, up to where it stands.
+void RawSearch(benchmark::State& State, const fs::path& File) {
+  std::vector<char> Block(64 * 1024 + GameSection.size());
+  for (auto _ : State) {
+    std::ifstream In(File, std::ios::binary);
+    std::size_t Kept = 0;
+    bool Found = false;
+    while (!Found) {
+      const std::streamsize Got =
+          In.rdbuf()->sgetn(Block.data() + Kept, static_cast<std::streamsize>(Block.size() - Kept));
+      if (Got <= 0)
+        break;
+      const std::size_t Size = Kept + static_cast<std::size_t>(Got);
+      Found = memmem(Block.data(), Size, GameSection.data(), GameSection.size()) != nullptr;
+      Kept = std::min(Size, GameSection.size() - 1);
+      std::memmove(Block.data(), Block.data() + Size - Kept, Kept);
+    }
+    if (!Found)
+      State.SkipWithError("the key was not found");
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * fs::file_size(File)));
+}
+
+// The fixture's keys, without the game's, over and over up to Size, then the
+// game's key: a prefix grown large, the key read last. Written in pieces.
+void WriteLargeRegistry(const fs::path& Fixture, const fs::path& File, std::size_t Size) {
+  std::ifstream In(Fixture, std::ios::binary);
+  std::string Text(std::istreambuf_iterator<char>(In), {});
+  const std::size_t Key = Text.find(GameSection);
+  const std::size_t KeyEnd = Text.find("\n\n", Key) + 2;
+  const std::string GameBlock = Text.substr(Key, KeyEnd - Key);
+  Text.erase(Key, KeyEnd - Key);
+  const std::size_t Body = Text.find("\n[");
+  std::ofstream Out(File, std::ios::binary);
+  Out << Text.substr(0, Body + 1);
+  const std::string Sections = Text.substr(Body + 1);
+  for (std::size_t Written = Body + 1; Written < Size; Written += Sections.size())
+    Out << Sections;
+  Out << GameBlock;
+}
+
+long PeakRssKiB() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const fs::path Fixture = SharedFixture("wine-registry/full-prefix-wow6432.reg");
+  TempFolder Folder;
+  const fs::path Large = Folder / "system.reg";
+  WriteLargeRegistry(Fixture, Large, 50u << 20);
+
+  benchmark::RegisterBenchmark("Scan/fixture", Scan, Fixture)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RawSearch/fixture", RawSearch, Fixture)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Scan/50MB", Scan, Large)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RawSearch/50MB", RawSearch, Large)->Unit(benchmark::kMillisecond);
+
+  const long RssBefore = PeakRssKiB();
+  TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  Reporter.PrintRatio("Scan/fixture", "RawSearch/fixture");
+  Reporter.PrintRatio("Scan/50MB", "RawSearch/50MB");
+  std::printf("peak RSS growth over the scans: %ld KiB (%.1f MB of registry read)\n",
+              PeakRssKiB() - RssBefore, static_cast<double>(fs::file_size(Large)) / (1 << 20));
+  benchmark::Shutdown();
+  return 0;
+}
