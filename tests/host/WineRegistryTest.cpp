@@ -339,6 +339,8 @@ TEST(WineRegistryTest, SectionSpellings) {
       {"Software\\\\\xc4\x8c", "SOFTWARE\\c", false},
       {"Software\\\\C", "SOFTWARE\\č", false},
       {"Software\\\\\xff", "SOFTWARE\\\xff", false},
+      {"Software\\\\\xc4\xb0", "SOFTWARE\\i", false}, // İ stays itself
+      {"Software\\\\i", "SOFTWARE\\\xc4\xb0", false},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Section + " / " + Case.Key);
