@@ -18,6 +18,16 @@ Qt::Alignment ToQtAlignment(TAlignment Alignment) {
   return Qt::AlignLeft | Qt::AlignTop;
 }
 
+// A check box that takes a click anywhere in the rectangle the layout gives
+// it, not only on its mark and text.
+class TQtCheckBoxView : public QCheckBox {
+public:
+  using QCheckBox::QCheckBox;
+
+protected:
+  bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
+};
+
 } // namespace
 
 TQtLabel::TQtLabel(TLabel& Model, QWidget* Parent)
@@ -89,12 +99,16 @@ void TQtMemo::SyncContent() {
 }
 
 TQtCheckBox::TQtCheckBox(TCheckBox& Model, QWidget* Parent)
-    : TQtControl(Model, new QCheckBox(Parent)), FCheckBox(Model),
+    : TQtControl(Model, new TQtCheckBoxView(Parent)), FCheckBox(Model),
       FView(static_cast<QCheckBox*>(Widget())) {
-  // The widget has flipped its tick already; the model flips its own and
-  // runs the handler, then the widget shows whatever the model holds.
-  QObject::connect(FView, &QCheckBox::clicked, FView,
-                   [this] { UserAction([this] { FCheckBox.Click(); }); });
+  // A tick that no longer matches the model's is the user's, whatever flipped
+  // it: a click, the space bar, an assistive tool's toggle action. The model
+  // flips its own and runs the handler, then the widget shows whatever the
+  // model holds; the model's own changes leave the two alike.
+  QObject::connect(FView, &QCheckBox::toggled, FView, [this](bool Ticked) {
+    if (Ticked != FCheckBox.Checked())
+      UserAction([this] { FCheckBox.Click(); });
+  });
 }
 
 void TQtCheckBox::SyncContent() {

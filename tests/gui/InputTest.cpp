@@ -5,12 +5,15 @@
 #include "gui/qt/QtUiPump.h"
 #include "tests/gui/WindowFixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -51,7 +54,9 @@ int RowNamed(const QListWidget* List, const char* Name) {
   return -1;
 }
 
-enum class TInput { Mouse, Space, Enter };
+// Toggle is a screen reader's toggle action on a check box, through the
+// accessibility interface that AT-SPI's doAction reaches.
+enum class TInput { Mouse, Space, Enter, Toggle };
 
 void Press(QWidget* Widget, TInput Input) {
   switch (Input) {
@@ -65,6 +70,13 @@ void Press(QWidget* Widget, TInput Input) {
   case TInput::Enter:
     Widget->setFocus();
     QTest::keyClick(Widget, Qt::Key_Return);
+    return;
+  case TInput::Toggle:
+    QAccessibleInterface* Face = QAccessible::queryAccessibleInterface(Widget);
+    ASSERT_TRUE(Face && Face->actionInterface());
+    const QString Toggle = QAccessibleActionInterface::toggleAction();
+    ASSERT_TRUE(Face->actionInterface()->actionNames().contains(Toggle));
+    Face->actionInterface()->doAction(Toggle);
     return;
   }
 }
@@ -175,10 +187,9 @@ TEST_F(WindowTest, TheCheckBoxAndItsModelFlipTogether) {
     bool Ticked;
     const char* Label4;
   } Steps[] = {
-      {TInput::Mouse, false, "bez diakritiky"},
-      {TInput::Mouse, true, "s úpravou diakritiky"},
-      {TInput::Space, false, "bez diakritiky"},
-      {TInput::Space, true, "s úpravou diakritiky"},
+      {TInput::Mouse, false, "bez diakritiky"},  {TInput::Mouse, true, "s úpravou diakritiky"},
+      {TInput::Space, false, "bez diakritiky"},  {TInput::Space, true, "s úpravou diakritiky"},
+      {TInput::Toggle, false, "bez diakritiky"}, {TInput::Toggle, true, "s úpravou diakritiky"},
   };
   for (const auto& Step : Steps) {
     Press(Box, Step.Input);
@@ -189,12 +200,39 @@ TEST_F(WindowTest, TheCheckBoxAndItsModelFlipTogether) {
     EXPECT_EQ(Find<QLabel>("Label4")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   }
 
-  // While another handler runs the click is refused, and the widget's own
+  // While another handler runs the change is refused, and the widget's own
   // flip is undone.
-  Application().Dispatch([&] { Press(Box, TInput::Mouse); });
-  EXPECT_TRUE(Form->CheckBox1->Checked());
-  EXPECT_TRUE(Box->isChecked());
-  EXPECT_EQ(Text("Label4"), "s úpravou diakritiky");
+  for (const TInput Input : {TInput::Mouse, TInput::Toggle}) {
+    Application().Dispatch([&] { Press(Box, Input); });
+    EXPECT_TRUE(Form->CheckBox1->Checked());
+    EXPECT_TRUE(Box->isChecked());
+    EXPECT_EQ(Text("Label4"), "s úpravou diakritiky");
+  }
+}
+
+TEST_F(WindowTest, InstallWritesTheModeThatAScreenReaderToggled) {
+  // Letters that every stored file holds and that the plain mode drops: á é í.
+  const auto HoldsAccents = [](const fs::path& File) {
+    std::ifstream In(File, std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
+    EXPECT_FALSE(Bytes.empty()) << File;
+    return Bytes.find_first_of("\xE1\xE9\xED") != std::string::npos;
+  };
+  StartOnEnglish();
+  Show();
+  auto* Box = Find<QCheckBox>("CheckBox1");
+  for (const bool Ticked : {false, true}) {
+    SCOPED_TRACE(Ticked);
+    Press(Box, TInput::Toggle);
+    ASSERT_EQ(Box->isChecked(), Ticked);
+    Press(Find("Button2"), TInput::Mouse);
+    ASSERT_EQ(Text("Label6"), "Inst:CS");
+    for (const char* Name : GamePrefix::Names)
+      EXPECT_EQ(HoldsAccents(Prefix.Data() / Name), Ticked) << Name;
+    Press(Find("Button6"), TInput::Mouse);
+    ASSERT_EQ(Text("Label6"), "Inst:EN");
+  }
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(WindowTest, InputThatArrivesDuringAnInstallIsDropped) {
@@ -375,8 +413,12 @@ TEST_F(WindowTest, ChangesOfTheModelsReachTheWidgets) {
          return (T.Find<QLabel>("Label4")->alignment() & Qt::AlignHorizontal_Mask) ==
                 Qt::AlignRight;
        }},
+      // The model's own change is no user's: it runs no handler.
       {"tick", [](TForm1& F) { F.CheckBox1->SetChecked(false); },
-       [](WindowTest& T) { return !T.Find<QCheckBox>("CheckBox1")->isChecked(); }},
+       [](WindowTest& T) {
+         return !T.Find<QCheckBox>("CheckBox1")->isChecked() &&
+                T.Text("Label4") == "s úpravou diakritiky" && T.Form->State.KeepDiacritics;
+       }},
       {"font",
        [](TForm1& F) {
          TFont Font = F.Label2->Font();

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -25,22 +26,22 @@ struct TExpected {
 const std::vector<TExpected>& Design() {
   static const std::vector<TExpected> Rows = {
       {"Label1", "QLabel", "Form1", 15, 15, 35, 15, true, {"Label1"}, true, true},
-      {"Label2", "QLabel", "Form1", 16, 92, 0, 0, true, {"Soubory: "}, true, true},
+      {"Label2", "QLabel", "Form1", 16, 92, 52, 15, true, {"Soubory: "}, true, true},
       {"Label3",
        "QLabel",
        "Form1",
        176,
        92,
-       0,
-       0,
+       150,
+       15,
        true,
        {"Velikost:   cs           en/orig    "},
        true,
        true},
       {"Label4", "QLabel", "Form1", 342, 92, 118, 15, false, {"s úpravou diakritiky"}, true, true},
-      {"Label5", "QLabel", "Form1", 344, 165, 0, 0, true, {"move status"}, true, true},
-      {"Label6", "QLabel", "Form1", 343, 179, 0, 0, true, {"kontrola"}, true, true},
-      {"Label7", "QLabel", "Form1", 343, 193, 0, 0, true, {"copy cs verze"}, true, true},
+      {"Label5", "QLabel", "Form1", 344, 165, 65, 15, true, {"move status"}, true, true},
+      {"Label6", "QLabel", "Form1", 343, 179, 44, 15, true, {"kontrola"}, true, true},
+      {"Label7", "QLabel", "Form1", 343, 193, 73, 15, true, {"copy cs verze"}, true, true},
       {"Button1",
        "QPushButton",
        "Form1",
@@ -166,14 +167,48 @@ TEST_F(WindowTest, EveryControlIsAWidgetWhereTheLayoutPutsIt) {
     ASSERT_NE(Widget->parentWidget(), nullptr);
     EXPECT_EQ(Widget->parentWidget()->objectName().toStdString(), Row.Parent);
     EXPECT_EQ(Widget->pos(), QPoint(Row.Left, Row.Top));
-    if (Row.AutoSize)
+    if (Row.AutoSize) {
+      // The layout's size is its design caption's in the design face; a
+      // face of the same metrics lands within a few pixels of it.
       ExpectFitsItsText(qobject_cast<QLabel*>(Widget));
-    else
+      EXPECT_EQ(Widget->height(), Row.Height);
+      EXPECT_NEAR(Widget->width(), Row.Width, 4);
+    } else {
       EXPECT_EQ(Widget->size(), QSize(Row.Width, Row.Height));
+    }
     EXPECT_EQ(ShownText(Widget), Row.Text);
     EXPECT_EQ(!Widget->isHidden(), Row.Visible);
     EXPECT_EQ(Widget->isEnabled(), Row.Enabled);
   }
+}
+
+// A press anywhere in the rectangle the layout gives a button or the check
+// box is its own, up to the corners. Let go outside, it clicks nothing.
+TEST_F(WindowTest, ButtonsAndTheCheckBoxTakeAPressAllOverTheirRectangle) {
+  Build();
+  Show();
+  const auto ExpectPressableAllOver = [](QAbstractButton* Button) {
+    SCOPED_TRACE(Button->objectName().toStdString());
+    const QRect Inside = Button->rect();
+    for (const QPoint At :
+         {Inside.topLeft(), Inside.topRight(), Inside.bottomLeft(), Inside.bottomRight()}) {
+      QTest::mousePress(Button, Qt::LeftButton, Qt::NoModifier, At);
+      EXPECT_TRUE(Button->isDown()) << At.x() << "," << At.y();
+      QTest::mouseRelease(Button, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+      EXPECT_FALSE(Button->isDown());
+    }
+  };
+  for (const char* Name : {"Button2", "Button3", "CheckBox1"})
+    ExpectPressableAllOver(Find<QAbstractButton>(Name));
+  Form->GroupBox1->SetVisible(true);
+  Form->GroupBox1->SetBounds(0, 0, 470, 256);
+  Form->Button5->SetEnabled(true);
+  for (const char* Name : {"Button4", "Button5", "Button7"})
+    ExpectPressableAllOver(Find<QAbstractButton>(Name));
+  // Nothing ran: the tick and the panel are as they were.
+  EXPECT_TRUE(Form->CheckBox1->Checked());
+  EXPECT_TRUE(Form->GroupBox1->Visible());
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
