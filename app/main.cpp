@@ -1,14 +1,27 @@
-// The program entry: the window, its start-up, the message loop.
+// The program entry: an action from the command line without the window,
+// else the window, its start-up and the message loop.
 
+#include "app/ProgramRun.h"
 #include "components/TApplication.h"
 #include "gui/qt/QtApplication.h"
 #include "gui/qt/QtErrorBox.h"
 #include "gui/qt/QtUiPump.h"
 #include "gui/qt/TQtForm.h"
 #include "host/Host.h"
+#include "host/InstallLog.h"
 #include "installer/TForm1.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+  const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  Application().Title = TApplication::TitleFromExeName(argc > 0 ? argv[0] : "");
+  if (Line.Action != TCommandAction::Window) {
+    TConsole Console{[](const std::string& Text) { std::cout << Text << std::flush; },
+                     [](const std::string& Text) { std::cerr << Text << std::flush; }};
+    return RunAction(Line, Console);
+  }
+
   TQtApplication App(argc, argv);
   Application().Title =
       TApplication::TitleFromExeName(QCoreApplication::applicationFilePath().toStdString());
@@ -19,11 +32,13 @@ int main(int argc, char** argv) {
   InstallQtErrorBox(&Window);
   // The start-up runs while the window is still hidden; an error in it is
   // shown, and the window opens all the same.
-  Application().Dispatch([&] { Form1.OnCreate(&Form1); });
+  StartRun(Form1, Line);
   Window.ShowFirst();
   const int Result = App.Exec();
+  FinishRun(Form1);
 
   HostSetUiPump(nullptr);
   Application().ShowError = nullptr;
+  InstallLog().Close();
   return Result;
 }

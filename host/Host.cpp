@@ -1,9 +1,25 @@
 #include "host/Host.h"
 
+#include "components/SysUtils.h"
+#include "host/InstallLog.h"
+
+#include <map>
+
 namespace {
 
 THost* Current = nullptr;
 std::function<void()> UiPump;
+
+// Files made through HostCreateFile, logged with their size once closed.
+struct TWritten {
+  std::string Path;
+  std::int64_t Bytes = 0;
+};
+std::map<std::intptr_t, TWritten> Written;
+
+std::string Bytes(std::int64_t Count) {
+  return Format("%lld bytes", static_cast<long long>(Count));
+}
 
 } // namespace
 
@@ -38,13 +54,24 @@ bool HostFolderExists(const std::string& Path) {
   return HostInUse().FolderExists(Path);
 }
 bool HostCreateFolder(const std::string& Path) {
-  return HostInUse().CreateFolder(Path);
+  const bool Made = HostInUse().CreateFolder(Path);
+  HostLog((Made ? "created folder " : "could not create folder ") + Path);
+  return Made;
 }
 bool HostDeleteFile(const std::string& Path) {
-  return HostInUse().RemoveFile(Path);
+  const bool Deleted = HostInUse().RemoveFile(Path);
+  HostLog((Deleted ? "deleted " : "could not delete ") + Path);
+  return Deleted;
 }
 bool HostMoveFile(const std::string& From, const std::string& To) {
-  return HostInUse().RenameFile(From, To);
+  const bool Moved = HostInUse().RenameFile(From, To);
+  if (!InstallLog().IsOpen())
+    return Moved;
+  if (Moved)
+    HostLog("moved " + From + " -> " + To + " (" + Bytes(HostInUse().FindFirstSize(To)) + ")");
+  else
+    HostLog("could not move " + From + " -> " + To);
+  return Moved;
 }
 std::string HostExeFolder() {
   return HostInUse().ExeFolder();
@@ -83,6 +110,7 @@ void HostRegistryClose() {
 
 void HostWriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) {
   HostInUse().WriteStreamFile(Path, Stream, Count);
+  HostLog("wrote " + Path + " (" + Bytes(Count) + ")");
 }
 
 void HostOpenExisting(HostByteFile& File, const std::string& Path) {
@@ -90,6 +118,12 @@ void HostOpenExisting(HostByteFile& File, const std::string& Path) {
 }
 void HostCreateFile(HostByteFile& File, const std::string& Path) {
   HostInUse().CreateOrTruncate(File, Path);
+  if (InstallLog().IsOpen()) {
+    if (File.IsOpen())
+      Written[File.Handle] = {Path};
+    else
+      HostLog("could not create " + Path);
+  }
 }
 std::int64_t HostFileLength(HostByteFile& File) {
   return HostInUse().FileLength(File);
@@ -101,8 +135,16 @@ std::int64_t HostReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count)
   return HostInUse().ReadBytes(File, Buffer, Count);
 }
 std::int64_t HostWriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) {
-  return HostInUse().WriteBytes(File, Buffer, Count);
+  const std::int64_t Done = HostInUse().WriteBytes(File, Buffer, Count);
+  if (const auto Found = Written.find(File.Handle); Found != Written.end() && Done > 0)
+    Found->second.Bytes += Done;
+  return Done;
 }
 void HostCloseFile(HostByteFile& File) {
+  const auto Found = Written.find(File.Handle);
   HostInUse().CloseFile(File);
+  if (Found != Written.end()) {
+    HostLog("wrote " + Found->second.Path + " (" + Bytes(Found->second.Bytes) + ")");
+    Written.erase(Found);
+  }
 }

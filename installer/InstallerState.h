@@ -6,6 +6,8 @@
 
 // What the window's handlers share for one run of the program.
 struct TInstallerState {
+  // A game folder given on the command line, used instead of the registry's.
+  std::string GivenGamePath;
   std::string GamePath;
   std::string GameDataPath; // ends in a separator
   std::string BackupPath;   // ends in a separator

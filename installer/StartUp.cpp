@@ -3,6 +3,7 @@
 #include "components/SysUtils.h"
 #include "components/TApplication.h"
 #include "host/Host.h"
+#include "host/InstallLog.h"
 #include "installer/TForm1.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ void TForm1::FormCreate(TObject*) {
 
   State.GamePath.clear();
   try {
-    State.GamePath = ReadGamePath();
+    State.GamePath = State.GivenGamePath.empty() ? ReadGamePath() : State.GivenGamePath;
   } catch (const ERegistryException& E) {
     // A value of the wrong type is reported, then treated as no path at
     // all, so that both totals are still set and the checks mean something.
@@ -98,12 +99,16 @@ bool LinksBack(const std::string& Backup) {
 
 bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
   std::int32_t Total = 0;
+  std::string Found; // for the log: each file's size
   // A backup folder that links back to the game data folder holds no copy.
   if (HostFolderExists(Folder) && !(Mode == 1 && LinksBack(Folder))) {
     for (const std::string& Line : Memo1->Lines().Lines()) {
       const std::string Name = Folder + Line;
-      if (HostFileExists(Name))
-        Total = AddWrapping(Total, FileSizeOf(Name));
+      if (HostFileExists(Name)) {
+        const std::int32_t Size = FileSizeOf(Name);
+        Total = AddWrapping(Total, Size);
+        Found += Format(" %s %d,", Line.c_str(), Size);
+      }
     }
   }
   const bool English = Total == State.OrigTotal();
@@ -115,6 +120,10 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
   } else {
     Label7->SetCaption(English ? "Back:OK" : "Back:No");
   }
+  HostLog(Format("checked %s:%s total %d: %s", Folder.c_str(), Found.c_str(), Total,
+                 English                  ? "the English set"
+                 : Total == State.CsTotal ? "the Czech set"
+                                          : "neither set"));
   return English;
 }
 

@@ -1,0 +1,204 @@
+#include "app/ProgramRun.h"
+
+#include "app/DesktopEntry.h"
+#include "components/SysUtils.h"
+#include "components/TApplication.h"
+#include "host/Host.h"
+#include "host/HostEnvironment.h"
+#include "host/InstallLog.h"
+
+namespace {
+
+const char* const ProgramName = "Quelmar2cz";
+
+bool IsRelative(const std::string& Path) {
+  return !Path.empty() && Path[0] != '/' && Path[0] != '\\' &&
+         !(Path.size() >= 2 && Path[1] == ':');
+}
+
+// A folder named on the command line, absolute (the panel moves the
+// current folder) and without a separator at its end.
+std::string GivenFolder(const std::string& Folder) {
+  std::string Path = Folder;
+  if (IsRelative(Path)) {
+    const std::string Current = HostCurrentFolder();
+    const char Separator = Current.rfind('/', 0) == 0 ? '/' : '\\';
+    Path = Current +
+           (Current.empty() || Current.back() == Separator ? "" : std::string(1, Separator)) + Path;
+  }
+  while (Path.size() > 1 && (Path.back() == '/' || Path.back() == '\\') &&
+         Path[Path.size() - 2] != ':')
+    Path.pop_back();
+  return Path;
+}
+
+std::string HowFound(const TForm1& Form) {
+  if (!Form.State.GivenGamePath.empty())
+    return "given with --game-dir";
+  if (Form.State.GamePath.empty())
+    return "none in the registry";
+  return "from the registry";
+}
+
+bool GameFound(const TForm1& Form) {
+  return !Form.State.GamePath.empty() && HostFolderExists(Form.State.GameDataPath);
+}
+
+std::string StatusWords(const TForm1& Form) {
+  return Form.Label6->Caption() + " " + Form.Label7->Caption();
+}
+
+// The five files of one folder with their sizes, "-" for one missing.
+std::string FolderReport(const TForm1& Form, const std::string& Title, const std::string& Folder) {
+  std::string Text = Title + ": " + Folder + "\n";
+  for (const std::string& Name : Form.Memo1->Lines().Lines()) {
+    const std::string Path = Folder + Name;
+    const std::string Size = HostFileExists(Path) ? Format("%d", FileSizeOf(Path)) : "-";
+    Text += Format("  %-10s %10s\n", Name.c_str(), Size.c_str());
+  }
+  return Text;
+}
+
+std::string StatusReport(const TForm1& Form) {
+  std::string Text;
+  if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty())
+    Text += "Wine prefix: " + Prefix + "\n";
+  Text += "Game folder: " +
+          (Form.State.GamePath.empty() ? std::string("not found") : Form.State.GamePath) + " (" +
+          HowFound(Form) + ")\n";
+  if (!Form.State.GamePath.empty() && !GameFound(Form))
+    Text += "  it holds no data\\game folder\n";
+  if (GameFound(Form)) {
+    Text += FolderReport(Form, "Game files", Form.State.GameDataPath);
+    Text += FolderReport(Form, "Backup", Form.State.BackupPath);
+  }
+  Text += "Status: " + StatusWords(Form) + "\n";
+  Text += std::string("Install ") + (Form.Button2->Enabled() ? "offered" : "not offered") +
+          ", Restore " + (Form.Button6->Enabled() ? "offered" : "not offered") + "\n";
+  return Text;
+}
+
+// The status texts the window shows after an action.
+std::string ShownTexts(const TForm1& Form) {
+  std::string Text;
+  for (const TLabel* Label : {Form.Label5, Form.Label6, Form.Label7})
+    if (!Label->Caption().empty())
+      Text += Label->Caption() + "\n";
+  return Text;
+}
+
+int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& Console,
+              const std::function<bool()>& Succeeded) {
+  if (!GameFound(Form)) {
+    Console.Err("No game folder: " + Form.Label1->Caption() + "\n");
+    return ExitNoGame;
+  }
+  if (!Button.Enabled()) {
+    Console.Err(Name + " is not offered for these files (" + StatusWords(Form) +
+                "); nothing was changed.\n");
+    return ExitNotOffered;
+  }
+  int Errors = 0;
+  auto Shown = Application().ShowError;
+  Application().ShowError = [&](const std::string& Text, const std::string& Title) {
+    ++Errors;
+    if (Shown)
+      Shown(Text, Title);
+  };
+  Application().Dispatch([&] { Button.Click(); });
+  Application().ShowError = Shown;
+  Console.Out(ShownTexts(Form));
+  if (Errors == 0 && Succeeded())
+    return ExitDone;
+  Console.Err(Name + " did not succeed.\n");
+  return ExitFailed;
+}
+
+} // namespace
+
+const char* ProgramVersion() {
+  return Q2_VERSION;
+}
+
+void StartRun(TForm1& Form, const TCommandLine& Line) {
+  InstallLog().Open(HostStateFolder().empty() ? "" : HostStateFolder() + ProgramName + "/");
+  HostLog(std::string("== ") + ProgramName + " " + ProgramVersion() + ", " +
+          (Line.Action == TCommandAction::Window ? "the window" : "command line"));
+  auto Shown = std::move(Application().ShowError);
+  Application().ShowError = [Shown](const std::string& Text, const std::string& Title) {
+    HostLog("error box: " + Text);
+    if (Shown)
+      Shown(Text, Title);
+  };
+  if (!Line.Prefix.empty())
+    HostSetPrefix(GivenFolder(Line.Prefix));
+  if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty())
+    HostLog("Wine prefix: " + Prefix);
+  if (!Line.GameDir.empty())
+    Form.State.GivenGamePath = GivenFolder(Line.GameDir);
+  Application().Dispatch([&] { Form.OnCreate(&Form); });
+  HostLog("game folder: " + (Form.State.GamePath.empty() ? "-" : Form.State.GamePath) + " (" +
+          HowFound(Form) +
+          (GameFound(Form) || Form.State.GamePath.empty() ? "" : ", no data\\game in it") + ")");
+}
+
+void FinishRun(TForm1& Form) {
+  HostLog("final status: " + Form.Label5->Caption() + " / " + Form.Label6->Caption() + " / " +
+          Form.Label7->Caption());
+}
+
+int RunAction(const TCommandLine& Line, TConsole& Console) {
+  switch (Line.Action) {
+  case TCommandAction::Usage:
+    Console.Err(std::string(ProgramName) + ": " + Line.Problem + "\n" + CommandUsage(ProgramName));
+    return ExitUsage;
+  case TCommandAction::Help:
+    Console.Out(CommandUsage(ProgramName));
+    return ExitDone;
+  case TCommandAction::Version:
+    Console.Out(std::string(ProgramName) + " " + ProgramVersion() + "\n");
+    return ExitDone;
+  case TCommandAction::InstallDesktopEntry:
+    return InstallDesktopEntry(Console.Out, Console.Err) ? ExitDone : ExitCannotWrite;
+  default:
+    break;
+  }
+
+  Application().ShowError = [&Console](const std::string& Text, const std::string&) {
+    Console.Err("Error: " + Text + "\n");
+  };
+  TForm1 Form(nullptr);
+  StartRun(Form, Line);
+  int Result = ExitDone;
+  switch (Line.Action) {
+  case TCommandAction::Status:
+    Console.Out(StatusReport(Form));
+    Result = GameFound(Form) ? ExitDone : ExitNoGame;
+    break;
+  case TCommandAction::Install:
+    if (Line.NoAccents && Form.CheckBox1->Checked())
+      Application().Dispatch([&] { Form.CheckBox1->Click(); });
+    Result = RunButton(Form, *Form.Button2, "Install", Console,
+                       [&] { return Form.Label5->Caption() == "CS instalována"; });
+    break;
+  case TCommandAction::Restore:
+    Result = RunButton(Form, *Form.Button6, "Restore", Console, [&] {
+      return Form.Label6->Caption() == "Inst:EN" && !Form.Button6->Enabled();
+    });
+    break;
+  case TCommandAction::ListPrefixes:
+    if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty()) {
+      Console.Out(Prefix + (Form.State.GamePath.empty() ? "" : ": holds the game") + "\n");
+    } else {
+      Console.Err("Wine prefixes exist only on Linux.\n");
+      Result = ExitUsage;
+    }
+    break;
+  default:
+    break;
+  }
+  FinishRun(Form);
+  Application().ShowError = nullptr;
+  InstallLog().Close();
+  return Result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// What every run does around the window or the command-line action: the
+// log, the prefix and game folder given, the start-up, the final status.
+
+#include "installer/CommandLine.h"
+#include "installer/TForm1.h"
+
+#include <functional>
+#include <string>
+
+// Where an action's output goes: the text the user reads, and what failed.
+struct TConsole {
+  std::function<void(const std::string& Text)> Out;
+  std::function<void(const std::string& Text)> Err;
+};
+
+// Opens the log, applies --prefix and --game-dir, logs the errors the
+// error box shows, and runs the start-up; the window is not shown yet.
+void StartRun(TForm1& Form, const TCommandLine& Line);
+// Logs the state the run ends in.
+void FinishRun(TForm1& Form);
+
+// Runs an action without the window, through the same handlers as the
+// buttons, and gives the exit code.
+int RunAction(const TCommandLine& Line, TConsole& Console);
+
+// The program's version, as the build sets it.
+const char* ProgramVersion();

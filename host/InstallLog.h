@@ -1,0 +1,34 @@
+#pragma once
+
+// The support log: every run appends what it found and did, so that a
+// player can send it to whoever helps them. Writing it never stops the
+// work: whatever fails here is dropped.
+
+#include <cstdint>
+#include <string>
+
+class TInstallLog {
+public:
+  // A log grown past this is moved to its ".1" name (replacing the older
+  // one) when a run opens it, so the two together stay bounded.
+  static constexpr std::int64_t MaxSize = 256 * 1024;
+
+  // Logs from now on to Folder + "install.log", making the folder and its
+  // missing parents; nothing when Folder is empty.
+  void Open(const std::string& Folder);
+  void Close() { FPath.clear(); }
+  bool IsOpen() const { return !FPath.empty(); }
+  const std::string& Path() const { return FPath; }
+
+  // Appends one line, the time before it.
+  void Write(const std::string& Line);
+
+private:
+  std::string FPath;
+  bool FWriting = false;
+};
+
+TInstallLog& InstallLog();
+
+// Appends Line to the log when one is open.
+void HostLog(const std::string& Line);

@@ -1,0 +1,50 @@
+#include "host/HostEnvironment.h"
+#include "host/WinePath.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Home() {
+  if (const char* Env = std::getenv("HOME"); Env && *Env)
+    return Env;
+  if (const passwd* User = getpwuid(getuid()); User && User->pw_dir)
+    return User->pw_dir;
+  return "";
+}
+
+// The XDG variable when it names an absolute folder (the rule says others
+// are to be ignored), else Fallback below the home folder.
+std::string XdgFolder(const char* Variable, const char* Fallback) {
+  std::string Folder;
+  if (const char* Env = std::getenv(Variable); Env && *Env == '/')
+    Folder = Env;
+  else if (const std::string H = Home(); !H.empty())
+    Folder = H + "/" + Fallback;
+  else
+    return "";
+  while (Folder.size() > 1 && Folder.back() == '/')
+    Folder.pop_back();
+  return Folder + "/";
+}
+
+} // namespace
+
+std::string HostStateFolder() {
+  return XdgFolder("XDG_STATE_HOME", ".local/state");
+}
+
+std::string HostDataFolder() {
+  return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string HostPrefixInUse() {
+  const char* Env = std::getenv("WINEPREFIX");
+  return WinePrefix() + (Env && *Env ? " (WINEPREFIX)" : " (the default, WINEPREFIX unset)");
+}
+
+void HostSetPrefix(const std::string& Prefix) {
+  setenv("WINEPREFIX", Prefix.c_str(), 1);
+}
