@@ -1,0 +1,344 @@
+// The program's command line through the real binary on real folders.
+// Q2_PROGRAM, when set, names another binary to test the same way (the one
+// a package installs).
+
+#include "tests/support/GamePrefix.h"
+#include "tests/support/TempFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+std::string ReadText(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+std::string Quoted(const std::string& Text) {
+  std::string Result = "'";
+  for (char C : Text)
+    Result += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Result + "'";
+}
+
+bool Holds(const std::string& Text, const std::string& Part) {
+  return Text.find(Part) != std::string::npos;
+}
+
+// The program copied into a folder of the test's own (its temporary file
+// goes beside it), with the log under a state folder of its own.
+class ProgramTest : public ::testing::Test {
+protected:
+  ProgramTest() {
+    const char* Given = std::getenv("Q2_PROGRAM");
+    fs::copy_file(Given && *Given ? Given : Q2_BUILT_PROGRAM, Program);
+    setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  }
+  ~ProgramTest() override { unsetenv("XDG_STATE_HOME"); }
+
+  TRun Run(const std::vector<std::string>& Arguments) {
+    std::string Command = Quoted(Program.string());
+    for (const std::string& Argument : Arguments)
+      Command += " " + Quoted(Argument);
+    Command += " >" + Quoted((Work / "out").string()) + " 2>" + Quoted((Work / "err").string());
+    TRun Result;
+    const int Status = std::system(Command.c_str());
+    Result.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    Result.Out = ReadText(Work / "out");
+    Result.Err = ReadText(Work / "err");
+    return Result;
+  }
+  std::string Log() const { return ReadText(State / "Quelmar2cz/install.log"); }
+
+  GamePrefix Prefix;
+  TempFolder Work;
+  TempFolder State;
+  fs::path Program = Work / "Quelmar2cz";
+};
+
+std::vector<std::uint8_t> Asset(const char* Name) {
+  return ReadBytes(fs::path(Q2_SOURCE_DIR) / "assets" / Name);
+}
+
+// Lines of --status: each file's size in the order the program lists them.
+std::string SizesBlock(const std::array<std::size_t, 5>& Sizes) {
+  std::string Text;
+  for (std::size_t K = 0; K < Sizes.size(); ++K) {
+    char Line[64];
+    std::snprintf(Line, sizeof Line, "  %-10s %10zu\n", GamePrefix::Names[K], Sizes[K]);
+    Text += Line;
+  }
+  return Text;
+}
+
+TEST_F(ProgramTest, StatusTellsWhatTheFoldersHold) {
+  struct TCase {
+    const char* What;
+    bool Register, English, Czech, Backup;
+    int Code;
+    std::vector<std::string> Shown;
+  };
+  const TCase Cases[] = {
+      {"the English set",
+       true,
+       true,
+       false,
+       false,
+       0,
+       {"Game folder: C:\\Hry\\Quelmar 2 (from the registry)", SizesBlock(GamePrefix::EnglishSizes),
+        "Status: Inst:EN Back:No", "Install offered, Restore not offered"}},
+      {"the Czech set with its backup",
+       true,
+       false,
+       true,
+       true,
+       0,
+       {SizesBlock(GamePrefix::CzechSizes), SizesBlock(GamePrefix::EnglishSizes),
+        "Status: Inst:CS Back:OK", "Install not offered, Restore offered"}},
+      {"no key", false, true, false, false, 3, {"Game folder: not found (none in the registry)"}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Prefix.Game());
+    fs::remove(Prefix.Root() / "system.reg");
+    if (Case.Register)
+      Prefix.RegisterGame();
+    if (Case.English)
+      Prefix.PutFiles(Prefix.Data(), GamePrefix::EnglishSizes);
+    if (Case.Czech)
+      Prefix.PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+    if (Case.Backup)
+      Prefix.PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+    const TRun Result = Run({"--status"});
+    EXPECT_EQ(Result.Code, Case.Code) << Result.Err;
+    EXPECT_TRUE(Holds(Result.Out, "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)"))
+        << Result.Out;
+    for (const std::string& Part : Case.Shown)
+      EXPECT_TRUE(Holds(Result.Out, Part)) << Part << "\nin:\n" << Result.Out;
+  }
+}
+
+TEST_F(ProgramTest, InstallThenRestoreGivesTheEnglishFilesBack) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  std::vector<std::vector<std::uint8_t>> English;
+  for (const char* Name : GamePrefix::Names)
+    English.push_back(ReadBytes(Prefix.Data() / Name));
+
+  const TRun Install = Run({"--install"});
+  EXPECT_EQ(Install.Code, 0) << Install.Err;
+  EXPECT_EQ(Install.Out, "CS instalována\nInst:CS\nBack:OK\n");
+  for (std::size_t K = 0; K < English.size(); ++K) {
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Asset(GamePrefix::Names[K]));
+    EXPECT_EQ(ReadBytes(Prefix.Backup() / GamePrefix::Names[K]), English[K]);
+  }
+  EXPECT_FALSE(fs::exists(Work / "Ftemp.txt"));
+
+  const TRun Restore = Run({"--restore"});
+  EXPECT_EQ(Restore.Code, 0) << Restore.Err;
+  EXPECT_TRUE(Holds(Restore.Out, "Inst:EN")) << Restore.Out;
+  for (std::size_t K = 0; K < English.size(); ++K) {
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), English[K]);
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / GamePrefix::Names[K]));
+  }
+}
+
+TEST_F(ProgramTest, InstallWithoutAccentsWritesNoAccentedLetter) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const TRun Install = Run({"--install", "--no-accents"});
+  EXPECT_EQ(Install.Code, 0) << Install.Err;
+  // Windows-1250: á č ď é ě í ň ó ř š ť ú ů ý ž and their capitals.
+  const std::string Accented = "\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E"
+                               "\xC1\xC8\xCF\xC9\xCC\xCD\xD2\xD3\xD8\x8A\x8D\xDA\xD9\xDD\x8E";
+  for (const char* Name : GamePrefix::Names) {
+    const std::vector<std::uint8_t> Written = ReadBytes(Prefix.Data() / Name);
+    EXPECT_EQ(Written.size(), Asset(Name).size()) << Name;
+    for (std::uint8_t Byte : Written)
+      ASSERT_EQ(Accented.find(static_cast<char>(Byte)), std::string::npos) << Name;
+  }
+}
+
+TEST_F(ProgramTest, InstallIsRefusedWhereTheWindowRefusesIt) {
+  struct TCase {
+    const char* What;
+    std::array<std::size_t, 5> Game;
+    bool StaleBackup;
+    int Code;
+    const char* Said;
+  };
+  const TCase Cases[] = {
+      {"the Czech set: Install is greyed out", GamePrefix::CzechSizes, false, 4,
+       "Install is not offered for these files (Inst:CS Back:No); nothing was changed."},
+      {"an English set with a stale file in the backup folder", GamePrefix::EnglishSizes, true, 1,
+       "Install did not succeed."},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Prefix.Game());
+    Prefix.RegisterGame();
+    Prefix.PutFiles(Prefix.Data(), Case.Game);
+    if (Case.StaleBackup) {
+      fs::create_directories(Prefix.Backup());
+      WritePlaceholder(Prefix.Backup() / "Qm2.dei", 10);
+    }
+    std::vector<std::vector<std::uint8_t>> Before;
+    for (const char* Name : GamePrefix::Names)
+      Before.push_back(ReadBytes(Prefix.Data() / Name));
+    const TRun Result = Run({"--install"});
+    EXPECT_EQ(Result.Code, Case.Code);
+    EXPECT_TRUE(Holds(Result.Err, Case.Said)) << Result.Err;
+    for (std::size_t K = 0; K < Before.size(); ++K)
+      EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
+  }
+}
+
+TEST_F(ProgramTest, WrongCommandLinesGetTheUsage) {
+  const std::vector<std::vector<std::string>> Cases = {
+      {"--status", "--bogus"},         {"-reverse", "--install"},  {"--status", "--restore"},
+      {"--install", "--prefix"},       {"--status", "--game-dir"}, {"--status", "--no-accents"},
+      {"--game-dir", "--status", "x"},
+  };
+  for (const auto& Arguments : Cases) {
+    SCOPED_TRACE(Arguments.front() + " " + Arguments[1]);
+    const TRun Result = Run(Arguments);
+    EXPECT_EQ(Result.Code, 2);
+    EXPECT_TRUE(Holds(Result.Err, "Usage: Quelmar2cz")) << Result.Err;
+    EXPECT_EQ(Result.Out, "");
+  }
+  const TRun Help = Run({"--help"});
+  EXPECT_EQ(Help.Code, 0);
+  EXPECT_TRUE(Holds(Help.Out, "Usage: Quelmar2cz"));
+  const TRun Version = Run({"--version"});
+  EXPECT_EQ(Version.Code, 0);
+  EXPECT_EQ(Version.Out, std::string("Quelmar2cz ") + Q2_VERSION + "\n");
+}
+
+TEST_F(ProgramTest, GameDirAndPrefixReplaceTheRegistryAndTheEnvironment) {
+  // Upper-case names on disk, found as Windows would find them.
+  TempFolder Other;
+  const fs::path Data = Other / "Quelmar" / "DATA" / "GAME";
+  fs::create_directories(Data);
+  for (std::size_t K = 0; K < GamePrefix::Names.size(); ++K) {
+    std::string Upper = GamePrefix::Names[K];
+    for (char& C : Upper)
+      C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    WritePlaceholder(Data / Upper, GamePrefix::EnglishSizes[K]);
+  }
+  const TRun Status = Run({"--status", "--game-dir", (Other / "Quelmar").string()});
+  EXPECT_EQ(Status.Code, 0) << Status.Err;
+  EXPECT_TRUE(Holds(Status.Out, "(given with --game-dir)")) << Status.Out;
+  EXPECT_TRUE(Holds(Status.Out, SizesBlock(GamePrefix::EnglishSizes))) << Status.Out;
+  const TRun Install = Run({"--install", "--game-dir=" + (Other / "Quelmar").string()});
+  EXPECT_EQ(Install.Code, 0) << Install.Err;
+  // The English file moved away, the Czech one made under the program's spelling.
+  EXPECT_EQ(ReadBytes(Data / "Qm2.dei"), Asset("Qm2.dei"));
+  EXPECT_FALSE(fs::exists(Data / "QM2.DEI"));
+  EXPECT_EQ(fs::file_size(Data / "Orig_en" / "Qm2.dei"), GamePrefix::EnglishSizes[0]);
+
+  // The game registered in a prefix that WINEPREFIX does not name.
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const std::string Registered = Prefix.Root().string();
+  setenv("WINEPREFIX", Other.Path().c_str(), 1);
+  const TRun Found = Run({"--status", "--prefix", Registered});
+  EXPECT_EQ(Found.Code, 0) << Found.Err;
+  EXPECT_TRUE(Holds(Found.Out, "Status: Inst:EN Back:No")) << Found.Out;
+}
+
+TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  ASSERT_EQ(Run({"--install"}).Code, 0);
+  ASSERT_EQ(Run({"--install"}).Code, 4);
+  Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
+  const TRun Box = Run({"--status"});
+  EXPECT_TRUE(Holds(Box.Err, "Error: Invalid data type for 'Path'")) << Box.Err;
+
+  const std::string Text = Log();
+  const std::string Data = "C:\\Hry\\Quelmar 2\\data\\game\\";
+  const std::vector<std::string> Expected = {
+      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line",
+      "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
+      "checked " + Data +
+          ": Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, game.dlg "
+          "59603, total 169843: the English set",
+      "game folder: C:\\Hry\\Quelmar 2 (from the registry)",
+      "moved " + Data + "Qm2.dem -> " + Data + "Orig_en\\Qm2.dem (82944 bytes)",
+      "wrote " + Data + "Qm2.dem (75790 bytes)",
+      "checked " + Data +
+          "Orig_en\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, "
+          "game.dlg 59603, total 169843: the English set",
+      "final status: CS instalována / Inst:CS / Back:OK",
+      "final status:  / Inst:CS / Back:OK",
+      "error box: Invalid data type for 'Path'",
+  };
+  std::size_t At = 0;
+  for (const std::string& Line : Expected) {
+    const std::size_t Found = Text.find(Line, At);
+    ASSERT_NE(Found, std::string::npos) << "no \"" << Line << "\" after offset " << At << " in\n"
+                                        << Text;
+    At = Found + Line.size();
+  }
+}
+
+TEST_F(ProgramTest, ALogThatCannotBeWrittenStopsNothing) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  // A file where the state folder should be: no folder can be made under it.
+  WriteText(Work / "not-a-folder", "");
+  setenv("XDG_STATE_HOME", (Work / "not-a-folder").c_str(), 1);
+  const TRun Install = Run({"--install"});
+  EXPECT_EQ(Install.Code, 0) << Install.Err;
+  EXPECT_EQ(Install.Err, "");
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), Asset("game.dlg"));
+}
+
+// Without an action the arguments are not the program's: the window opens
+// as it always does, its start-up logged, and runs until closed.
+TEST_F(ProgramTest, OtherArgumentsWithoutAnActionOpenTheWindow) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execl(Program.c_str(), Program.c_str(), "--bogus", "-reverse", "-platform", "none", nullptr);
+    _exit(127);
+  }
+  // Until the start-up's last line is in the log, or the program has ended.
+  int Status = 0;
+  bool Ended = false;
+  for (int Wait = 0; Wait < 600 && !Holds(Log(), "game folder:"); ++Wait) {
+    if (waitpid(Child, &Status, WNOHANG) == Child) {
+      Ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(Ended) << "ended with status " << Status;
+  EXPECT_EQ(waitpid(Child, &Status, WNOHANG), 0) << "the window did not stay open";
+  kill(Child, SIGTERM);
+  waitpid(Child, &Status, 0);
+  EXPECT_TRUE(Holds(Log(), "the window")) << Log();
+  EXPECT_TRUE(Holds(Log(), "game folder: C:\\Hry\\Quelmar 2 (from the registry)")) << Log();
+}
+
+} // namespace
