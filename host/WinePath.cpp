@@ -142,6 +142,26 @@ std::optional<std::string> FindEntry(const std::string& Folder, const std::strin
   return Best;
 }
 
+// \\server\share is, as Wine has it, the folder dosdevices/unc/server/share
+// leads to, both names matched ignoring case; Rest loses the two names.
+std::optional<std::string> ShareRoot(const std::string& Prefix, std::string_view& Rest) {
+  std::string Folder = Prefix + "/dosdevices/unc";
+  for (int Level = 0; Level < 2; ++Level) {
+    std::size_t End = 0;
+    while (End < Rest.size() && !IsSeparator(Rest[End]))
+      ++End;
+    const std::string Name(Rest.substr(0, End));
+    const auto Found =
+        Name.empty() || Name == "." || Name == ".." ? std::nullopt : FindEntry(Folder, Name);
+    if (!Found)
+      return std::nullopt;
+    Folder += "/" + *Found;
+    // The separator after the server; the one after the share starts the rest.
+    Rest.remove_prefix(Level == 0 && End < Rest.size() ? End + 1 : End);
+  }
+  return DriveRoot(Folder);
+}
+
 } // namespace
 
 bool WineSameName(std::string_view A, std::string_view B) {
@@ -184,10 +204,22 @@ std::optional<std::string> WineNativePath(const std::string& Path, const std::st
     Device = true;
   }
 
+  const bool Unc =
+      Device ? Rest.size() >= 4 && WineSameName(Rest.substr(0, 3), "UNC") && IsSeparator(Rest[3])
+             : Rest.size() >= 2 && Rest[0] == '\\' && IsSeparator(Rest[1]);
+  if (Unc)
+    Rest.remove_prefix(Device ? 4 : 2);
+
   std::vector<std::string> Parts;
-  std::size_t Floor = 0; // ".." stops at a drive's root
-  // "C:name" has no per-drive current folder here: it is taken from C:'s root.
-  if (Rest.size() >= 2 && IsAsciiLetter(Rest[0]) && Rest[1] == ':') {
+  std::size_t Floor = 0; // ".." stops at a drive's or a share's root
+  if (Unc) {
+    const auto Root = ShareRoot(Prefix, Rest);
+    if (!Root)
+      return std::nullopt;
+    Parts = SplitNative(*Root);
+    Floor = Parts.size();
+  } else if (Rest.size() >= 2 && IsAsciiLetter(Rest[0]) && Rest[1] == ':') {
+    // "C:name" has no per-drive current folder here: it is taken from C:'s root.
     const char Letter = static_cast<char>(Rest[0] | 0x20);
     const auto Root = DriveRoot(Prefix + "/dosdevices/" + Letter + ":");
     if (!Root)
@@ -195,8 +227,8 @@ std::optional<std::string> WineNativePath(const std::string& Path, const std::st
     Parts = SplitNative(*Root);
     Floor = Parts.size();
     Rest.remove_prefix(2);
-  } else if (Device || (Rest.size() >= 2 && Rest[0] == '\\' && IsSeparator(Rest[1]))) {
-    return std::nullopt; // network share: not reachable through a prefix
+  } else if (Device) {
+    return std::nullopt; // a device that is neither a drive nor a share
   } else if (!IsSeparator(Rest[0])) {
     const auto Here = WorkingFolder();
     if (!Here)

@@ -14,8 +14,10 @@ std::string WinePrefix();
 // The native path that Path names. Existing components take the spelling
 // found on disk (exact match first, then the first case-insensitive match in
 // sorted order); missing ones keep the caller's spelling, so a file or folder
-// made there gets it. A trailing separator is kept. Nothing when Path cannot
-// name anything: empty, an embedded NUL, a drive the prefix lacks, a UNC path.
+// made there gets it. A trailing separator is kept. A network share
+// \\server\share is the folder the prefix's dosdevices/unc/server/share leads
+// to, as in Wine. Nothing when Path cannot name anything: empty, an embedded
+// NUL, a drive or a share the prefix lacks, another device.
 std::optional<std::string> WineNativePath(const std::string& Path, const std::string& Prefix);
 std::optional<std::string> WineNativePath(const std::string& Path);
 

@@ -22,19 +22,51 @@ bool LessIgnoringCase(const std::string& A, const std::string& B) {
   return LowerA != LowerB ? LowerA < LowerB : A < B;
 }
 
-// A folder path as its root ("C:\\" or "/") and the names below it; a
-// drive letter brings Windows separators, anything else the native one.
+bool IsSeparator(char C) {
+  return C == '\\' || C == '/';
+}
+
+bool IsDrive(const std::string& Path) {
+  return Path.size() >= 2 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':';
+}
+
+// \\server\share: two separators, the first a backslash (a native path may
+// well begin with "//").
+bool IsShare(const std::string& Path) {
+  return Path.size() >= 2 && Path[0] == '\\' && IsSeparator(Path[1]);
+}
+
+// A folder path as its root ("C:\", "\\server\share\" or "/") and the names
+// below it; a drive or a share brings Windows separators, anything else the
+// native one.
 struct TFolderPath {
   std::string Root;
   char Separator = '/';
   std::vector<std::string> Names;
 
-  explicit TFolderPath(const std::string& Path) {
+  explicit TFolderPath(std::string Path) {
+    // \\?\C:\... and \\?\UNC\server\share\... are the long forms of C:\... and \\server\share\...
+    if (Path.size() >= 4 && Path[0] == '\\' && Path[1] == '\\' &&
+        (Path[2] == '?' || Path[2] == '.') && Path[3] == '\\') {
+      Path.erase(0, 4);
+      if (Path.size() >= 4 && Lower(Path.substr(0, 4)) == "unc\\")
+        Path.replace(0, 3, "\\");
+    }
     std::size_t At = 0;
-    if (Path.size() >= 2 && std::isalpha(static_cast<unsigned char>(Path[0])) && Path[1] == ':') {
+    if (IsDrive(Path)) {
       Root = {Path[0], ':', '\\'};
       Separator = '\\';
       At = 2;
+    } else if (IsShare(Path)) {
+      // A share is a root of its own, as a drive is: ".." stops there.
+      At = 2;
+      Root = "\\\\";
+      for (int Level = 0; Level < 2 && At < Path.size(); ++Level) {
+        const std::size_t End = std::min(Path.find_first_of("\\/", At), Path.size());
+        Root += Path.substr(At, End - At) + "\\";
+        At = End + 1;
+      }
+      Separator = '\\';
     } else {
       Root = "/";
     }
@@ -102,9 +134,13 @@ void TForm1::Button7Click(TObject*) {
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {
-  const bool Relative = !Folder.empty() && Folder[0] != '/' && Folder[0] != '\\' &&
-                        !(Folder.size() >= 2 && Folder[1] == ':');
-  const TFolderPath Path(Relative ? HostCurrentFolder() + "/" + Folder : Folder);
+  // A rooted path (\Games) is on the current folder's drive or share, a
+  // relative one below the current folder.
+  std::string Full = Folder;
+  if (!Folder.empty() && !IsDrive(Folder) && !IsShare(Folder))
+    Full = IsSeparator(Folder[0]) ? TFolderPath(HostCurrentFolder()).Root + Folder.substr(1)
+                                  : HostCurrentFolder() + "/" + Folder;
+  const TFolderPath Path(Full);
   const std::string Current = Path.Upto(Path.Names.size());
   // Listed first: a folder that cannot be entered raises here and the
   // panel stays where it was.
@@ -129,22 +165,32 @@ void TForm1::ShowFolder(const std::string& Folder) {
   DirectoryListBox1->Show(Current, std::move(Rows));
   FileListBox1->Show(Current, std::move(Programs));
 
-  // The drive whose root is the longest start of the folder.
   std::vector<TDriveEntry> Drives;
-  int Chosen = -1;
-  std::size_t ChosenLength = 0;
   for (const THostDrive& Drive : HostDrives()) {
     const TFolderPath DrivePath(Drive.Root);
-    const std::string Root = DrivePath.Upto(DrivePath.Names.size());
-    const bool EndsInSeparator = Root.back() == '/' || Root.back() == '\\';
+    Drives.push_back({DrivePath.Upto(DrivePath.Names.size()), Drive.Label});
+  }
+  // A share has no drive letter: it stays in the list once visited.
+  if (IsShare(Path.Root))
+    DriveFolders.try_emplace(Path.Root, Current);
+  for (const auto& [Root, Last] : DriveFolders)
+    if (IsShare(Root) && std::none_of(Drives.begin(), Drives.end(),
+                                      [&](const TDriveEntry& D) { return D.Root == Root; }))
+      Drives.push_back({Root, Root.substr(0, Root.size() - 1)});
+
+  // The drive whose root is the longest start of the folder.
+  int Chosen = -1;
+  std::size_t ChosenLength = 0;
+  for (std::size_t K = 0; K < Drives.size(); ++K) {
+    const std::string& Root = Drives[K].Root;
+    const bool EndsInSeparator = IsSeparator(Root.back());
     const bool Holds = Lower(Current).rfind(Lower(Root), 0) == 0 &&
                        (Current.size() == Root.size() || EndsInSeparator ||
                         Current[Root.size()] == Path.Separator);
     if (Holds && Root.size() >= ChosenLength) {
-      Chosen = static_cast<int>(Drives.size());
+      Chosen = static_cast<int>(K);
       ChosenLength = Root.size();
     }
-    Drives.push_back({Root, Drive.Label});
   }
   if (Chosen >= 0)
     DriveFolders[Drives[static_cast<std::size_t>(Chosen)].Root] = Current;

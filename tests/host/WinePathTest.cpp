@@ -72,6 +72,26 @@ TEST_F(WinePathTest, ExactSpellingWinsOverOtherCase) {
   });
 }
 
+// Wine reaches \\server\share through dosdevices/unc/server/share, a link
+// or a folder, its two names matched ignoring case like any other.
+TEST_F(WinePathTest, NetworkSharesGoThroughDosdevicesUnc) {
+  const fs::path Unc = Prefix.Prefix() / "dosdevices" / "unc";
+  fs::create_directories(Unc / "Server");
+  fs::create_directory_symlink(C + "/Hry", Unc / "Server" / "games");
+  fs::create_directories(Unc / "nas" / "Data" / "Q2");
+  ExpectMappings({
+      {"\\\\server\\GAMES\\čaba quelmar 2\\DATA\\game\\Qm2.dei", Game + "/data/game/Qm2.dei"},
+      {"\\\\Server\\games", C + "/Hry"},
+      {"\\\\Server\\games\\", C + "/Hry/"},
+      {"\\\\?\\UNC\\server\\games\\Čaba Quelmar 2", Game},
+      {"\\\\.\\unc\\server\\games\\Čaba Quelmar 2", Game},
+      {"\\\\NAS\\data\\q2", (Unc / "nas" / "Data" / "Q2").string()},
+      // Above the share's root is still its root, as on Windows.
+      {"\\\\server\\games\\..\\..\\Čaba Quelmar 2", Game},
+      {"\\\\server\\games\\Nový\\", C + "/Hry/Nový/"},
+  });
+}
+
 TEST_F(WinePathTest, MissingComponentsKeepTheirSpelling) {
   ExpectMappings({
       {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Orig_EN\\Qm2.DEI",
@@ -118,8 +138,14 @@ TEST_F(WinePathTest, PathsThatNameNothing) {
       {"E:\\Hry", std::nullopt}, // not a folder
       {std::string("C:\\Hry\0\\x", 9), std::nullopt},
       {std::string(1, '\0'), std::nullopt},
+      // No dosdevices/unc/ entry for the share, or no share named at all.
       {"\\\\server\\share\\Hry", std::nullopt},
       {"\\\\?\\UNC\\server\\share", std::nullopt},
+      {"\\\\server", std::nullopt},
+      {"\\\\server\\", std::nullopt},
+      {"\\\\\\share", std::nullopt},
+      {"\\\\..\\..\\Hry", std::nullopt},
+      {"\\\\.\\PhysicalDrive0", std::nullopt},
   });
 }
 

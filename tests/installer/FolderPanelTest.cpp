@@ -1,8 +1,58 @@
 #include "tests/installer/InstallerFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "host/WinePath.h"
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// A network share \\Server\Share as Wine provides one: the folder
+// dosdevices/unc/server/share of the prefix in use. Under Windows itself
+// there is no such folder to make, and Ready() says so.
+class TWineShare {
+public:
+  TWineShare(const std::string& Server, const std::string& Share) {
+#ifdef _WIN32
+    const char* Unix = std::getenv("WINEPREFIX");
+    const auto Ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!Unix || !*Unix || !Ntdll || !GetProcAddress(Ntdll, "wine_get_version"))
+      return;
+    // Wine's Z: is the root of the file system.
+    std::string Prefix = std::string("Z:") + Unix;
+    std::replace(Prefix.begin(), Prefix.end(), '/', '\\');
+#else
+    const std::string Prefix = WinePrefix();
+#endif
+    FServer = fs::path(Prefix) / "dosdevices" / "unc" / Server;
+    FFolder = FServer / Share;
+    fs::create_directories(FFolder);
+  }
+  ~TWineShare() {
+    std::error_code Ignored;
+    if (!FServer.empty())
+      fs::remove_all(FServer, Ignored);
+  }
+  TWineShare(const TWineShare&) = delete;
+  TWineShare& operator=(const TWineShare&) = delete;
+
+  bool Ready() const {
+    return !FFolder.empty();
+  }
+  // What the share holds, on the disk.
+  const fs::path& Folder() const {
+    return FFolder;
+  }
+
+private:
+  fs::path FServer;
+  fs::path FFolder;
+};
 
 class FolderPanelTest : public InstallerTest {
 protected:
@@ -189,4 +239,92 @@ TEST_F(FolderPanelTest, ARelativeRegistryPathIsShownBelowTheCurrentFolder) {
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(F.Label1->Caption(), "%SystemDrive%\\Hry\\Q2");
   EXPECT_EQ(F.DirectoryListBox1->Directory(), Below.string());
+}
+
+TEST_F(FolderPanelTest, ANetworkPathFromTheRegistryHasTheShareAsItsRoot) {
+  TWineShare Share("q2server", "Games");
+  if (!Share.Ready())
+    // A trait of the machine, not a missing program: a skip under CI too.
+    GTEST_SKIP() << "no Wine prefix to hold a share";
+  const fs::path Game = Share.Folder() / "Hry" / "Quelmar 2";
+  GamePrefix::PutFiles(Game / "data" / "game", GamePrefix::EnglishSizes);
+  fs::create_directories(Game / "Saves");
+  // Spelled otherwise than on the disk, as Windows does not mind.
+  const std::string Root = "\\\\Q2Server\\games\\";
+  const std::string Path = Root + "Hry\\Quelmar 2";
+  Prefix.RegisterGame(Path);
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), Path);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(F.Button2->Enabled());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Path);
+  EXPECT_EQ(F.DirectoryListBox1->Entries(), (std::vector<TDirectoryEntry>{
+                                                {Root, Root, 0, false},
+                                                {"Hry", Root + "Hry", 1, false},
+                                                {"Quelmar 2", Path, 2, true},
+                                                {"data", Path + "\\data", 3, false},
+                                                {"Saves", Path + "\\Saves", 3, false},
+                                            }));
+  const auto ShareIndex = [&] {
+    const auto& Drives = F.DriveComboBox1->Drives();
+    const TDriveEntry Entry = {Root, "\\\\Q2Server\\games"};
+    return static_cast<int>(std::find(Drives.begin(), Drives.end(), Entry) - Drives.begin());
+  };
+  EXPECT_EQ(F.DriveComboBox1->ItemIndex(), ShareIndex());
+
+  // Up to the share's root and no higher.
+  Run([&] { F.DirectoryListBox1->OnOpen(Path + "\\..\\..\\.."); });
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Root);
+  EXPECT_EQ(F.DirectoryListBox1->Entries(), (std::vector<TDirectoryEntry>{
+                                                {Root, Root, 0, true},
+                                                {"Hry", Root + "Hry", 1, false},
+                                            }));
+  // Another drive, and back to the share where the panel left it.
+  Run([&] { F.DriveComboBox1->OnSelect(ShareIndex() == 0 ? 1 : 0); });
+  ASSERT_LT(ShareIndex(), static_cast<int>(F.DriveComboBox1->Drives().size()));
+  Run([&] { F.DriveComboBox1->OnSelect(ShareIndex()); });
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Root);
+
+  // The share's folder tested and taken like any other.
+  Run([&] { F.DirectoryListBox1->OnOpen(Root + "Hry\\Quelmar 2"); });
+  Click(F.Button3);
+  Click(F.Button4);
+  EXPECT_EQ(F.Label8->Caption(), "...prověřeno OK");
+  Click(F.Button5);
+  EXPECT_EQ(F.State.GameDataPath, Path + "\\data\\game\\");
+  EXPECT_TRUE(F.Button2->Enabled());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(FolderPanelTest, AShareThatIsNotThereIsNoErrorAtTheStart) {
+  Prefix.RegisterGame("\\\\q2nowhere\\games\\Hry\\Quelmar 2");
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), NotFound);
+  EXPECT_FALSE(F.Button2->Enabled());
+}
+
+// \Hry\Quelmar 2 is on the drive of the current folder, as Windows has it;
+// on POSIX that is the file system's root.
+TEST_F(FolderPanelTest, ARootedPathFromTheRegistryIsOnTheCurrentFoldersDrive) {
+  Prefix.PutEnglish();
+  const fs::path Game = Prefix.Game();
+  std::string Rooted = Game.relative_path().string();
+  std::replace(Rooted.begin(), Rooted.end(), '/', '\\');
+  Rooted = "\\" + Rooted;
+  Prefix.RegisterGame(Rooted);
+  fs::current_path(Prefix.Root());
+  TForm1& F = Start();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label1->Caption(), Rooted);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Game.string());
+  ASSERT_FALSE(F.DirectoryListBox1->Entries().empty());
+  EXPECT_EQ(F.DirectoryListBox1->Entries().front().Name, Game.root_path().string());
+  const auto& Drives = F.DriveComboBox1->Drives();
+  ASSERT_GE(F.DriveComboBox1->ItemIndex(), 0);
+  EXPECT_EQ(Drives[static_cast<std::size_t>(F.DriveComboBox1->ItemIndex())].Root,
+            Game.root_path().string());
 }
