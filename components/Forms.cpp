@@ -1,5 +1,7 @@
 #include "components/Forms.h"
 
+#include "components/StdCtrls.h"
+
 void TForm::SetColor(TColor Value) {
   FColor = Value;
   Changed();
@@ -11,4 +13,20 @@ std::vector<TControl*> TForm::Controls() const {
     if (auto* Control = dynamic_cast<TControl*>(C))
       Result.push_back(Control);
   return Result;
+}
+
+bool TForm::Covered(const TControl& Control) const {
+  const auto ParentOf = [this](const TControl& C) {
+    return C.Parent() == this ? nullptr : C.Parent();
+  };
+  for (const TControl* Panel : Controls()) {
+    if (Panel == &Control || !dynamic_cast<const TGroupBox*>(Panel) || !Panel->Visible() ||
+        ParentOf(*Panel) != ParentOf(Control))
+      continue;
+    if (Control.Left() >= Panel->Left() && Control.Top() >= Panel->Top() &&
+        Control.Left() + Control.Width() <= Panel->Left() + Panel->Width() &&
+        Control.Top() + Control.Height() <= Panel->Top() + Panel->Height())
+      return true;
+  }
+  return false;
 }

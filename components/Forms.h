@@ -21,6 +21,9 @@ public:
 
   // Every control of the window and of its panels, in creation order.
   std::vector<TControl*> Controls() const;
+  // Whether Control lies wholly under a visible group box of its own parent:
+  // a panel shown over the window's controls hides them from the user.
+  bool Covered(const TControl& Control) const;
 
 private:
   TColor FColor = clBtnFace;

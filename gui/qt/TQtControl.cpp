@@ -36,7 +36,11 @@ void TQtControl::Sync() {
   SyncContent();
   SyncGeometry();
   FWidget->setEnabled(FModel.Enabled());
-  FWidget->setVisible(FModel.Visible());
+  SyncVisible();
+}
+
+void TQtControl::SyncVisible() {
+  FWidget->setVisible(FModel.Visible() && !(Covered && Covered()));
 }
 
 void TQtControl::SyncGeometry() {
@@ -44,7 +48,8 @@ void TQtControl::SyncGeometry() {
 }
 
 void TQtControl::UserAction(const std::function<void()>& Action) {
-  Application().Dispatch(Action);
+  if (FWidget->isVisible())
+    Application().Dispatch(Action);
   Sync();
 }
 

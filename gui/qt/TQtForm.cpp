@@ -1,5 +1,6 @@
 #include "gui/qt/TQtForm.h"
 
+#include "components/StdCtrls.h"
 #include "gui/qt/QtConvert.h"
 
 #include <QGuiApplication>
@@ -34,7 +35,11 @@ TQtForm::TQtForm(TForm& Form) : QWidget(nullptr, FormFlags(Form)), FForm(Form) {
   for (TControl* Control : FForm.Controls()) {
     QWidget* Parent = WidgetOf(ParentOf(*Control, FForm));
     FControls.push_back(MakeQtControl(*Control, Parent ? Parent : this));
+    FControls.back()->Covered = [this, Control] { return FForm.Covered(*Control); };
   }
+  for (const auto& Bound : FControls)
+    if (dynamic_cast<const TGroupBox*>(&Bound->Model()))
+      Bound->Model().OnChanged = [this, Panel = Bound.get()] { SyncPanel(*Panel); };
   ChainTabOrder();
   FForm.OnChanged = [this] { Sync(); };
 }
@@ -80,6 +85,23 @@ void TQtForm::Sync() {
   else
     Palette.setColor(QPalette::Window, style()->standardPalette().color(QPalette::Window));
   setPalette(Palette);
+}
+
+// What a panel covers is hidden once the panel is there and shown before it
+// goes, so that the focus, moving off a control that disappears, lands on
+// one the user can reach.
+void TQtForm::SyncPanel(TQtControl& Panel) {
+  const bool Shown = Panel.Model().Visible();
+  if (!Shown)
+    SyncCovered();
+  Panel.Sync();
+  if (Shown)
+    SyncCovered();
+}
+
+void TQtForm::SyncCovered() {
+  for (const auto& Bound : FControls)
+    Bound->SyncVisible();
 }
 
 // Tab goes through each parent's controls in their tab order, into a panel

@@ -22,6 +22,8 @@ public:
 
 private:
   void Sync();
+  void SyncPanel(TQtControl& Panel);
+  void SyncCovered();
   void ChainTabOrder();
   void AppendTabOrder(const TControl* Parent, std::vector<QWidget*>& Chain) const;
 

@@ -53,3 +53,31 @@ TEST(TComponent, OwnerFreesWhatItOwnsAndFindsItByName) {
   EXPECT_EQ(Form->FindComponent("Label1"), nullptr);
   delete Form;
 }
+
+TEST(TForm, AShownPanelCoversWhatLiesWhollyUnderIt) {
+  TForm Form(nullptr);
+  auto* Panel = new TGroupBox(&Form);
+  Panel->SetBounds(10, 10, 100, 50);
+  const auto Make = [&](TControl* Control, int Left, int Top, int Width, int Height) {
+    Control->SetBounds(Left, Top, Width, Height);
+    return Control;
+  };
+  TControl* Inside = Make(new TButton(&Form), 20, 20, 30, 20);
+  TControl* Edges = Make(new TLabel(&Form), 10, 10, 100, 50);
+  TControl* Across = Make(new TCheckBox(&Form), 100, 20, 30, 20);
+  TControl* Held = Make(new TButton(&Form), 0, 0, 20, 20);
+  Held->SetParent(Panel);
+  // A wide control of another kind hides nothing.
+  Make(new TMemo(&Form), 0, 0, 500, 500);
+  TControl* UnderTheMemo = Make(new TButton(&Form), 200, 200, 10, 10);
+
+  const std::pair<const TControl*, bool> Shown[] = {
+      {Inside, true}, {Edges, true},  {Across, false},
+      {Held, false},  {Panel, false}, {UnderTheMemo, false},
+  };
+  for (const auto& [Control, Covered] : Shown)
+    EXPECT_EQ(Form.Covered(*Control), Covered) << Control->Left() << "," << Control->Top();
+  Panel->SetVisible(false);
+  for (const auto& [Control, Covered] : Shown)
+    EXPECT_FALSE(Form.Covered(*Control)) << Control->Left() << "," << Control->Top();
+}

@@ -114,20 +114,84 @@ TEST_F(WindowTest, TabVisitsWhatIsShownAndEnabledInTabOrder) {
   EXPECT_EQ(NameOf(QApplication::focusWidget()), "Button2");
   EXPECT_EQ(TabWalk(4), (std::vector<std::string>{"Button3", "CheckBox1", "Button2", "Button3"}));
 
-  // The panel's controls take part while it is shown, at the panel's place.
+  // While the panel is shown only its controls take part; the focus moves
+  // into it from the covered button that opened it.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   ASSERT_FALSE(Find("GroupBox1")->isHidden());
-  EXPECT_EQ(NameOf(QApplication::focusWidget()), "Button3");
-  EXPECT_EQ(TabWalk(8),
-            (std::vector<std::string>{"CheckBox1", "DirectoryListBox1", "DriveComboBox1", "Button4",
-                                      "Button7", "FileListBox1", "Button2", "Button3"}));
-  EXPECT_EQ(TabWalk(3, true), (std::vector<std::string>{"Button2", "FileListBox1", "Button7"}));
+  EXPECT_EQ(NameOf(QApplication::focusWidget()), "DirectoryListBox1");
+  EXPECT_EQ(TabWalk(6),
+            (std::vector<std::string>{"DriveComboBox1", "Button4", "Button7", "FileListBox1",
+                                      "DirectoryListBox1", "DriveComboBox1"}));
+  EXPECT_EQ(TabWalk(3, true),
+            (std::vector<std::string>{"DirectoryListBox1", "FileListBox1", "Button7"}));
 
   // Once OK is enabled, it is visited too; labels and memos never are.
   Form->Button5->SetEnabled(true);
   EXPECT_EQ(TabWalk(2, true), (std::vector<std::string>{"Button5", "Button4"}));
+
+  // Closed, the panel gives the focus back to the window's own controls.
+  EXPECT_EQ(TabWalk(2), (std::vector<std::string>{"Button5", "Button7"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  ASSERT_TRUE(Find("GroupBox1")->isHidden());
+  EXPECT_EQ(NameOf(QApplication::focusWidget()), "Button2");
+  EXPECT_EQ(TabWalk(3), (std::vector<std::string>{"Button3", "CheckBox1", "Button2"}));
   for (auto* Label : Window->findChildren<QLabel*>())
     EXPECT_EQ(Label->focusPolicy(), Qt::NoFocus) << NameOf(Label);
+}
+
+TEST_F(WindowTest, WhatThePanelCoversTakesNoFocusAndNoInput) {
+  StartOnEnglish();
+  Show();
+  ASSERT_EQ(NameOf(QApplication::focusWidget()), "Button2");
+  // Shown by a click on Button3 while Install has the focus.
+  Press(Find("Button3"), TInput::Mouse);
+  QWidget* Panel = Find("GroupBox1");
+  ASSERT_FALSE(Panel->isHidden());
+  const char* Covered[] = {"Label1",  "Label2",  "Label3",  "Label4",   "Label5",
+                           "Label6",  "Label7",  "Memo1",   "Memo2",    "Memo3",
+                           "Button2", "Button3", "Button6", "CheckBox1"};
+  for (const char* Name : Covered)
+    EXPECT_FALSE(Find(Name)->isVisible()) << Name;
+  EXPECT_TRUE(Panel->isAncestorOf(QApplication::focusWidget()))
+      << NameOf(QApplication::focusWidget());
+  for (const bool Backwards : {false, true})
+    for (const std::string& Name : TabWalk(10, Backwards))
+      EXPECT_TRUE(Panel->isAncestorOf(Find(Name.c_str()))) << Name;
+
+  // Nothing reaches a covered control: not the focus, not keys sent to it,
+  // not a click or an assistive tool's action on it.
+  const struct {
+    const char* What;
+    std::function<void(WindowTest&)> Try;
+  } Tries[] = {
+      {"focus on Install", [](WindowTest& T) { T.Find("Button2")->setFocus(); }},
+      {"space on Install",
+       [](WindowTest& T) { QTest::keyClick(T.Find("Button2"), Qt::Key_Space); }},
+      {"Enter on Install",
+       [](WindowTest& T) { QTest::keyClick(T.Find("Button2"), Qt::Key_Return); }},
+      {"click on Install", [](WindowTest& T) { T.Find<QPushButton>("Button2")->click(); }},
+      {"space on the find button",
+       [](WindowTest& T) { QTest::keyClick(T.Find("Button3"), Qt::Key_Space); }},
+      {"space on the check box",
+       [](WindowTest& T) { QTest::keyClick(T.Find("CheckBox1"), Qt::Key_Space); }},
+      {"toggle of the check box",
+       [](WindowTest& T) { Press(T.Find("CheckBox1"), TInput::Toggle); }},
+  };
+  for (const auto& Try : Tries) {
+    Try.Try(*this);
+    EXPECT_TRUE(Panel->isAncestorOf(QApplication::focusWidget())) << Try.What;
+    EXPECT_FALSE(Panel->isHidden()) << Try.What;
+    EXPECT_EQ(Text("Label6"), "Inst:EN") << Try.What;
+    EXPECT_TRUE(Form->CheckBox1->Checked()) << Try.What;
+    EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked()) << Try.What;
+  }
+  EXPECT_FALSE(fs::exists(Prefix.Backup()));
+  EXPECT_TRUE(Errors.empty());
+
+  // Closed, the panel gives the window's controls back as they were.
+  Press(Find("Button7"), TInput::Mouse);
+  for (const char* Name : Covered)
+    EXPECT_TRUE(Find(Name)->isVisible()) << Name;
 }
 
 TEST_F(WindowTest, AButtonRunsItsHandlerByMouseSpaceOrEnter) {
