@@ -18,6 +18,8 @@ public:
   bool SetCurrentFolder(const std::string&) override { return false; }
   std::vector<THostEntry> ListFolder(const std::string&) override { return {}; }
   std::vector<THostDrive> Drives() override { return {}; }
+  std::vector<THostPrefix> WinePrefixes() override { return {}; }
+  void UsePrefix(const std::string&) override {}
   bool RegistryOpen(THKey, const std::string&) override { return false; }
   std::vector<std::string> RegistryValueNames() override { return {}; }
   std::string RegistryReadString(const std::string&) override { return ""; }

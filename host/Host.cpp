@@ -94,6 +94,12 @@ std::vector<THostEntry> HostListFolder(const std::string& Path) {
 std::vector<THostDrive> HostDrives() {
   return HostInUse().Drives();
 }
+std::vector<THostPrefix> HostWinePrefixes() {
+  return HostInUse().WinePrefixes();
+}
+void HostUsePrefix(const std::string& Path) {
+  HostInUse().UsePrefix(Path);
+}
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key) {
   return HostInUse().RegistryOpen(Hive, Key);

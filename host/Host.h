@@ -26,6 +26,21 @@ struct THostDrive {
   bool operator==(const THostDrive&) const = default;
 };
 
+// A Wine prefix found on the machine: the folder holding its system.reg,
+// and where it came from ("Lutris: quelmar-2", "Steam 3365930464").
+struct THostPrefix {
+  std::string Path;
+  std::string Label;
+  // The game's key is in its registry. The host cannot tell (it does not
+  // know the key): the start-up marks it once it has looked.
+  bool HoldsGame = false;
+  // When system.reg last changed, seconds since the epoch; newer is more likely in use.
+  std::int64_t Modified = 0;
+  // Chosen by the user (UsePrefix or $WINEPREFIX): it alone is looked in.
+  bool Explicit = false;
+  bool operator==(const THostPrefix&) const = default;
+};
+
 // An open or closed byte file; the host decides what Handle means.
 class HostByteFile {
 public:
@@ -59,6 +74,13 @@ public:
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
   virtual std::vector<THostDrive> Drives() = 0;
+
+  // The Wine prefixes of the launchers found, without repeats, the prefix
+  // chosen explicitly (UsePrefix, else $WINEPREFIX) first; none on Windows.
+  virtual std::vector<THostPrefix> WinePrefixes() = 0;
+  // Makes Path the prefix that drive letters and the registry go through,
+  // as $WINEPREFIX does; "" goes back to $WINEPREFIX, else ~/.wine.
+  virtual void UsePrefix(const std::string& Path) = 0;
 
   virtual bool RegistryOpen(THKey Hive, const std::string& Key) = 0;
   virtual std::vector<std::string> RegistryValueNames() = 0;
@@ -98,6 +120,8 @@ std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
 std::vector<THostEntry> HostListFolder(const std::string& Path);
 std::vector<THostDrive> HostDrives();
+std::vector<THostPrefix> HostWinePrefixes();
+void HostUsePrefix(const std::string& Path);
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key);
 std::vector<std::string> HostRegistryValueNames();

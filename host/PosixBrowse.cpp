@@ -4,12 +4,14 @@
 #include "host/PosixErrors.h"
 #include "host/PosixHost.h"
 #include "host/WinePath.h"
+#include "host/prefixes/PrefixList.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -37,6 +39,22 @@ std::string Unescape(const std::string& Field) {
   return Text;
 }
 
+std::optional<std::string> RealFolder(const std::string& Path) {
+  auto Real = RealPath(Path);
+  if (Real && !IsFolder(*Real))
+    Real.reset();
+  return Real;
+}
+
+// The letters of a prefix's dosdevices/ that lead to a folder, and where.
+std::vector<std::pair<char, std::string>> DriveLetters(const std::string& Prefix) {
+  std::vector<std::pair<char, std::string>> Letters;
+  for (char Letter = 'a'; Letter <= 'z'; ++Letter)
+    if (const auto Root = RealFolder(Prefix + "/dosdevices/" + Letter + ":"))
+      Letters.emplace_back(static_cast<char>(Letter - 'a' + 'A'), *Root);
+  return Letters;
+}
+
 bool IsRemovableMount(const std::string& Point) {
   for (const char* Base : {"/media/", "/mnt/", "/run/media/"})
     if (Point.rfind(Base, 0) == 0)
@@ -45,6 +63,14 @@ bool IsRemovableMount(const std::string& Point) {
 }
 
 } // namespace
+
+struct TPosixHost::TFoundPrefixes {
+  TPrefixPlaces Places;
+  std::vector<THostPrefix> List;
+  // For each of List: its real path, and its drive letters with where they lead.
+  std::vector<std::optional<std::string>> Real;
+  std::vector<std::vector<std::pair<char, std::string>>> Letters;
+};
 
 std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const auto Native = WineNativePath(Path);
@@ -80,13 +106,54 @@ std::vector<THostDrive> TPosixHost::Drives() {
       Drives.push_back({Point, Point});
   }
 
-  // The drive letters of the Wine prefix in use, as the game sees them.
-  const std::string DosDevices = WinePrefix() + "/dosdevices/";
-  for (char Letter = 'a'; Letter <= 'z'; ++Letter) {
-    if (!IsFolder(DosDevices + Letter + ":"))
+  // The drive letters of the Wine prefix in use, as the game sees them,
+  // then those of every other prefix found, as the folders they lead to.
+  const TFoundPrefixes& Prefixes = Found(false);
+  std::set<std::string> Offered;
+  for (const THostDrive& Drive : Drives)
+    if (const auto Real = RealFolder(Drive.Root))
+      Offered.insert(*Real);
+  const std::string InUse = WinePrefix();
+  const auto InUseReal = RealFolder(InUse);
+  std::string InUseLabel = "Wine";
+  for (std::size_t K = 0; K < Prefixes.List.size(); ++K)
+    if (InUseReal && Prefixes.Real[K] == InUseReal)
+      InUseLabel = Prefixes.List[K].Label;
+  for (const auto& [Letter, Root] : DriveLetters(InUse)) {
+    Drives.push_back(
+        {std::string(1, Letter) + ":\\", std::string(1, Letter) + ": (" + InUseLabel + ")"});
+    Offered.insert(Root);
+  }
+  for (std::size_t K = 0; K < Prefixes.List.size(); ++K) {
+    if (InUseReal && Prefixes.Real[K] == InUseReal)
       continue;
-    const char Upper = static_cast<char>(Letter - 'a' + 'A');
-    Drives.push_back({std::string(1, Upper) + ":\\", std::string(1, Upper) + ": (Wine)"});
+    for (const auto& [Letter, Root] : Prefixes.Letters[K])
+      if (Offered.insert(Root).second)
+        Drives.push_back({Root, std::string(1, Letter) + ": (" + Prefixes.List[K].Label + ")"});
   }
   return Drives;
+}
+
+const TPosixHost::TFoundPrefixes& TPosixHost::Found(bool Fresh) {
+  TPrefixPlaces Places = TPrefixPlaces::FromEnvironment(FChosen);
+  if (Fresh || !FFound || !(FFound->Places == Places)) {
+    auto Found = std::make_shared<TFoundPrefixes>();
+    Found->List = DiscoverWinePrefixes(Places);
+    Found->Places = std::move(Places);
+    for (const THostPrefix& Prefix : Found->List) {
+      Found->Real.push_back(RealFolder(Prefix.Path));
+      Found->Letters.push_back(DriveLetters(Prefix.Path));
+    }
+    FFound = std::move(Found);
+  }
+  return *FFound;
+}
+
+std::vector<THostPrefix> TPosixHost::WinePrefixes() {
+  return Found(true).List;
+}
+
+void TPosixHost::UsePrefix(const std::string& Path) {
+  FChosen = Path;
+  WineUsePrefix(Path);
 }

@@ -41,8 +41,13 @@ std::string HostDataFolder() {
 }
 
 std::string HostPrefixInUse() {
+  const std::string Prefix = WinePrefix();
   const char* Env = std::getenv("WINEPREFIX");
-  return WinePrefix() + (Env && *Env ? " (WINEPREFIX)" : " (the default, WINEPREFIX unset)");
+  if (Env && *Env && Prefix == WithoutTrailingSlash(Env))
+    return Prefix + " (WINEPREFIX)";
+  if (Prefix == WineHome() + "/.wine")
+    return Prefix + " (the default, WINEPREFIX unset)";
+  return Prefix + " (found holding the game)";
 }
 
 void HostSetPrefix(const std::string& Prefix) {

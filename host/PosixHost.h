@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "host/WineRegistry.h"
 
+#include <memory>
 #include <optional>
 
 class TPosixHost : public THost {
@@ -25,6 +26,8 @@ public:
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
   std::vector<THostDrive> Drives() override;
+  std::vector<THostPrefix> WinePrefixes() override;
+  void UsePrefix(const std::string& Path) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
@@ -43,4 +46,11 @@ public:
 
 private:
   std::optional<TRegistryKey> FOpenKey;
+  std::string FChosen;
+  // What the last search found, and in which surroundings: the environment
+  // and the explicit choice. WinePrefixes() searches afresh; Drives(), asked
+  // for every folder the panel shows, keeps to the last search.
+  struct TFoundPrefixes;
+  std::shared_ptr<const TFoundPrefixes> FFound;
+  const TFoundPrefixes& Found(bool Fresh);
 };

@@ -208,6 +208,12 @@ std::vector<THostDrive> TWin32Host::Drives() {
   return Drives;
 }
 
+// Windows has one registry: there is no prefix to find or choose.
+std::vector<THostPrefix> TWin32Host::WinePrefixes() {
+  return {};
+}
+void TWin32Host::UsePrefix(const std::string&) {}
+
 bool TWin32Host::RegistryOpen(THKey Hive, const std::string& Key) {
   RegistryClose();
   const std::wstring Name = WideFromUtf8(Key);

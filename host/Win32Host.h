@@ -30,6 +30,8 @@ public:
   // Hidden entries are left out, as Explorer leaves them out.
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
   std::vector<THostDrive> Drives() override;
+  std::vector<THostPrefix> WinePrefixes() override;
+  void UsePrefix(const std::string& Path) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;

@@ -174,21 +174,39 @@ bool WineSameName(std::string_view A, std::string_view B) {
   return I == A.size() && J == B.size();
 }
 
-std::string WinePrefix() {
-  if (const char* Prefix = std::getenv("WINEPREFIX"); Prefix && *Prefix) {
-    std::string Path = Prefix;
-    while (Path.size() > 1 && Path.back() == '/')
-      Path.pop_back();
-    return Path;
-  }
-  std::string Home;
+namespace {
+
+std::string& ChosenPrefix() {
+  static std::string Chosen;
+  return Chosen;
+}
+
+} // namespace
+
+std::string WithoutTrailingSlash(std::string Path) {
+  while (Path.size() > 1 && Path.back() == '/')
+    Path.pop_back();
+  return Path;
+}
+
+void WineUsePrefix(const std::string& Prefix) {
+  ChosenPrefix() = WithoutTrailingSlash(Prefix);
+}
+
+std::string WineHome() {
   if (const char* Env = std::getenv("HOME"); Env && *Env)
-    Home = Env;
-  else if (const passwd* User = getpwuid(getuid()); User && User->pw_dir)
-    Home = User->pw_dir;
-  while (!Home.empty() && Home.back() == '/')
-    Home.pop_back();
-  return Home + "/.wine";
+    return WithoutTrailingSlash(Env);
+  if (const passwd* User = getpwuid(getuid()); User && User->pw_dir)
+    return WithoutTrailingSlash(User->pw_dir);
+  return "";
+}
+
+std::string WinePrefix() {
+  if (!ChosenPrefix().empty())
+    return ChosenPrefix();
+  if (const char* Prefix = std::getenv("WINEPREFIX"); Prefix && *Prefix)
+    return WithoutTrailingSlash(Prefix);
+  return WineHome() + "/.wine";
 }
 
 std::optional<std::string> WineNativePath(const std::string& Path, const std::string& Prefix) {

@@ -8,8 +8,15 @@
 #include <string>
 #include <string_view>
 
-// The Wine prefix in use: $WINEPREFIX, else $HOME/.wine; no trailing `/`.
+// The Wine prefix in use: the one chosen with WineUsePrefix, else
+// $WINEPREFIX, else $HOME/.wine; no trailing `/`.
 std::string WinePrefix();
+// Chooses the prefix in use; "" goes back to $WINEPREFIX or $HOME/.wine.
+void WineUsePrefix(const std::string& Prefix);
+// $HOME, else the user's home from the password database; no trailing `/`.
+std::string WineHome();
+// Path without the `/` at its end, but "/" itself.
+std::string WithoutTrailingSlash(std::string Path);
 
 // The native path that Path names. Existing components take the spelling
 // found on disk (exact match first, then the first case-insensitive match in

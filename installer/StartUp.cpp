@@ -10,23 +10,6 @@
 
 namespace {
 
-const char* const GameKey = "SOFTWARE\\Faltrix\\Quelmare2DVD_EN\\1.0";
-
-// The game folder as the registry's value "Path" gives it, exactly that
-// name; empty when the key or the value is missing.
-std::string ReadGamePath() {
-  std::string Path;
-  if (!HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey))
-    return Path;
-  struct TKeyCloser {
-    ~TKeyCloser() { HostRegistryClose(); }
-  } Closer;
-  for (const std::string& Name : HostRegistryValueNames())
-    if (Name == "Path")
-      Path = HostRegistryReadString("Path");
-  return Path;
-}
-
 // Entries 0 to 5 from lines 1 to 6; line 0 is the column's title.
 void ReadSizeTable(const TMemo& Memo, std::array<std::int32_t, 6>& Table) {
   const int Lines = Memo.Lines().Count();
@@ -45,15 +28,6 @@ void TForm1::FormCreate(TObject*) {
   SetColor(RGB(188, 92, 2));
   for (TLabel* Label : {Label5, Label6, Label7, Label8})
     Label->SetCaption("");
-
-  State.GamePath.clear();
-  try {
-    State.GamePath = State.GivenGamePath.empty() ? ReadGamePath() : State.GivenGamePath;
-  } catch (const ERegistryException& E) {
-    // A value of the wrong type is reported, then treated as no path at
-    // all, so that both totals are still set and the checks mean something.
-    Application().ShowException(E);
-  }
 
   State.OrigSizes.fill(0);
   State.CsSizes.fill(0);
@@ -77,6 +51,16 @@ void TForm1::FormCreate(TObject*) {
     State.OrigTotal() = AddWrapping(State.OrigTotal(), State.OrigSizes[K]);
   Memo3->Lines().Add(Format("%5d", State.OrigTotal()));
 
+  // After the totals: choosing among several prefixes measures their folders.
+  State.GamePath.clear();
+  try {
+    State.GamePath = State.GivenGamePath.empty() ? FindGamePath() : State.GivenGamePath;
+  } catch (const ERegistryException& E) {
+    // A value of the wrong type is reported, then treated as no path at
+    // all, so that both totals are still set and the checks mean something.
+    Application().ShowException(E);
+  }
+
   Label1->SetCaption("Cesta k souborům nezadána/nenalezena...");
   State.GameDataPath = State.GamePath + "\\data\\game\\";
   State.BackupPath = State.GameDataPath + "Orig_en\\";
@@ -97,9 +81,8 @@ bool LinksBack(const std::string& Backup) {
   return HostFolderExists(Backup + "Orig_en\\");
 }
 
-bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
+std::int32_t TForm1::FolderTotal(const std::string& Folder, std::uint8_t Mode, std::string* Found) {
   std::int32_t Total = 0;
-  std::string Found; // for the log: each file's size
   // A backup folder that links back to the game data folder holds no copy.
   if (HostFolderExists(Folder) && !(Mode == 1 && LinksBack(Folder))) {
     for (const std::string& Line : Memo1->Lines().Lines()) {
@@ -107,10 +90,17 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
       if (HostFileExists(Name)) {
         const std::int32_t Size = FileSizeOf(Name);
         Total = AddWrapping(Total, Size);
-        Found += Format(" %s %d,", Line.c_str(), Size);
+        if (Found)
+          *Found += Format(" %s %d,", Line.c_str(), Size);
       }
     }
   }
+  return Total;
+}
+
+bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
+  std::string Found; // for the log: each file's size
+  const std::int32_t Total = FolderTotal(Folder, Mode, &Found);
   const bool English = Total == State.OrigTotal();
   if (Mode == 0) {
     if (English)

@@ -59,6 +59,14 @@ public:
 
   // Folder check: mode 0 a game data folder (Label6), mode 1 a backup folder (Label7).
   bool CheckFolder(const std::string& Folder, std::uint8_t Mode);
+  // What the check adds up: the sizes of the named files Folder holds,
+  // each also written to Found when given.
+  std::int32_t FolderTotal(const std::string& Folder, std::uint8_t Mode,
+                           std::string* Found = nullptr);
+
+  // The game folder the registry names, in the prefix chosen for it, which
+  // becomes the one in use; "" when no prefix holds it.
+  std::string FindGamePath();
 
   // Writes item K's whole data to TempPath and sets HeaderLen from the
   // file's size; gives the size the item is expected to install with.

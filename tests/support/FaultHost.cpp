@@ -16,7 +16,9 @@
 TFaultHost::TFaultHost(std::string ExeFolder)
     : FInner(HostPlatform()), FPrevious(HostReplace(this)), FExeFolder(std::move(ExeFolder)) {}
 
-TFaultHost::~TFaultHost() { HostReplace(FPrevious); }
+TFaultHost::~TFaultHost() {
+  HostReplace(FPrevious);
+}
 
 const char* HostCallName(THostCall Kind) {
   static const char* const Names[] = {
@@ -28,8 +30,9 @@ const char* HostCallName(THostCall Kind) {
       "RegistryClose",    "WriteStreamFile",    "OpenExisting",
       "CreateFile",       "FileLength",         "Seek",
       "ReadBytes",        "WriteBytes",         "CloseFile",
+      "WinePrefixes",     "UsePrefix",
   };
-  static_assert(std::size(Names) == static_cast<std::size_t>(THostCall::CloseFile) + 1);
+  static_assert(std::size(Names) == static_cast<std::size_t>(THostCall::UsePrefix) + 1);
   return Names[static_cast<std::size_t>(Kind)];
 }
 
@@ -106,6 +109,16 @@ std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
 std::vector<THostDrive> TFaultHost::Drives() {
   Fails(THostCall::Drives);
   return FInner.Drives();
+}
+// A failed search finds nothing; a failed choice leaves the prefix as it was.
+std::vector<THostPrefix> TFaultHost::WinePrefixes() {
+  if (Fails(THostCall::WinePrefixes))
+    return {};
+  return FInner.WinePrefixes();
+}
+void TFaultHost::UsePrefix(const std::string& Path) {
+  if (!Fails(THostCall::UsePrefix))
+    FInner.UsePrefix(Path);
 }
 bool TFaultHost::RegistryOpen(THKey Hive, const std::string& Key) {
   return !Fails(THostCall::RegistryOpen) && FInner.RegistryOpen(Hive, Key);

@@ -10,7 +10,7 @@ enum class THostCall {
   FileExists, FolderExists, CreateFolder, DeleteFile, MoveFile, ExeFolder, RefreshUi,
   FindFirstSize, CurrentFolder, SetCurrentFolder, ListFolder, Drives, RegistryOpen, RegistryValueNames,
   RegistryReadString, RegistryClose, WriteStreamFile, OpenExisting, CreateFile, FileLength,
-  Seek, ReadBytes, WriteBytes, CloseFile,
+  Seek, ReadBytes, WriteBytes, CloseFile, WinePrefixes, UsePrefix,
 };
 
 // The call's name, as a report shows it.
@@ -65,6 +65,8 @@ public:
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
   std::vector<THostDrive> Drives() override;
+  std::vector<THostPrefix> WinePrefixes() override;
+  void UsePrefix(const std::string& Path) override;
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
   std::string RegistryReadString(const std::string& Name) override;

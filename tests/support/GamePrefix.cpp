@@ -29,17 +29,21 @@ std::string GamePrefix::GameWindowsPath() const {
 }
 
 void GamePrefix::RegisterGame(const std::string& WindowsPath) {
+  WriteSystemReg(GameSystemReg(WindowsPath));
+}
+
+std::string GamePrefix::GameSystemReg(const std::string& WindowsPath) {
   std::string Escaped;
   for (char C : WindowsPath) {
     if (C == '\\' || C == '"')
       Escaped += '\\';
     Escaped += C;
   }
-  WriteSystemReg("WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
-                 "#arch=win64\n\n"
-                 "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0] 1797935807\n"
-                 "#time=1dd9200585771a4\n\"Path\"=\"" +
-                 Escaped + "\"\n");
+  return "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+         "#arch=win64\n\n"
+         "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0] 1797935807\n"
+         "#time=1dd9200585771a4\n\"Path\"=\"" +
+         Escaped + "\"\n";
 }
 
 void GamePrefix::WriteSystemReg(const std::string& Content) {

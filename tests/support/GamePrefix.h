@@ -34,6 +34,8 @@ public:
 
   // The game key in the 32-bit view holding Path.
   void RegisterGame() { RegisterGame(GameWindowsPath()); }
+  // A system.reg holding just that, as Wine writes it.
+  static std::string GameSystemReg(const std::string& WindowsPath);
   void RegisterGame(const std::string& WindowsPath);
   // Wine's system.reg: a prefix only.
   void WriteSystemReg(const std::string& Content);
@@ -48,7 +50,9 @@ public:
   // Seed tells sets of the same sizes apart.
   static void PutFiles(const std::filesystem::path& Folder, const std::array<std::size_t, 5>& Sizes,
                        unsigned Seed = 0);
-  void PutEnglish() const { PutFiles(Data(), EnglishSizes); }
+  void PutEnglish() const {
+    PutFiles(Data(), EnglishSizes);
+  }
 
 private:
   TempFolder FFolder;

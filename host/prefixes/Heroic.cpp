@@ -1,0 +1,50 @@
+// Heroic: each game's settings in GamesConfig/<game>.json, its prefix under
+// winePrefix (a Proton one keeps its registry in pfx/), and Heroic's
+// default prefix folder.
+
+#include "host/WinePath.h"
+#include "host/prefixes/PrefixList.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string LastName(const std::string& Path) {
+  const std::string Trimmed = WithoutTrailingSlash(Path);
+  return Trimmed.substr(Trimmed.rfind('/') + 1);
+}
+
+void FromConfig(const std::string& Heroic, const TPrefixPlaces& Places, TPrefixList& List) {
+  const std::string Games = Heroic + "/GamesConfig";
+  for (const std::string& File : FilesEnding(Games, ".json")) {
+    const auto Text = ReadLauncherFile(Games + "/" + File);
+    if (!Text)
+      continue;
+    const nlohmann::json Config = nlohmann::json::parse(*Text, nullptr, false);
+    if (!Config.is_object())
+      continue;
+    for (const auto& [Game, Settings] : Config.items()) {
+      if (!Settings.is_object() || !Settings.contains("winePrefix") ||
+          !Settings["winePrefix"].is_string())
+        continue;
+      const std::string Prefix = ExpandHome(Settings["winePrefix"].get<std::string>(), Places.Home);
+      const auto Version = Settings.find("wineVersion");
+      const bool Proton = Version != Settings.end() && Version->is_object() &&
+                          Version->contains("type") && (*Version)["type"] == "proton";
+      List.Add(Proton ? Prefix + "/pfx" : Prefix, "Heroic: " + LastName(Prefix));
+    }
+  }
+}
+
+} // namespace
+
+void FindHeroicPrefixes(const TPrefixPlaces& Places, TPrefixList& List) {
+  FromConfig(Places.ConfigHome + "/heroic", Places, List);
+  FromConfig(Places.Home + "/.var/app/com.heroicgameslauncher.hgl/config/heroic", Places, List);
+  // Newer Heroic puts its default prefixes one level down, in default/.
+  const std::string Prefixes = Places.Home + "/Games/Heroic/Prefixes";
+  for (const std::string& Name : SubFolders(Prefixes))
+    if (!List.Add(Prefixes + "/" + Name, "Heroic: " + Name))
+      for (const std::string& Inner : SubFolders(Prefixes + "/" + Name))
+        List.Add(Prefixes + "/" + Name + "/" + Inner, "Heroic: " + Inner);
+}

@@ -1,0 +1,74 @@
+// Steam with Proton: every library of every Steam root, and the prefix of
+// each game (a DVD game added to Steam among them) in its compatdata.
+
+#include "host/WinePath.h"
+#include "host/prefixes/PrefixList.h"
+#include "host/prefixes/SteamVdf.h"
+
+namespace {
+
+const char* const AppsFolders[] = {"steamapps", "SteamApps"};
+
+// The libraries libraryfolders.vdf lists: "path" entries in numbered blocks
+// (the current form), or numbered plain paths (the older one).
+std::vector<std::string> ListedLibraries(const std::string& Root) {
+  std::vector<std::string> Libraries;
+  for (const char* Apps : AppsFolders) {
+    const auto Text = ReadLauncherFile(Root + "/" + Apps + "/libraryfolders.vdf");
+    const auto Nodes = Text ? VdfRead(*Text) : std::nullopt;
+    if (!Nodes)
+      continue;
+    for (const TVdfNode& Top : *Nodes) {
+      if (!Top.Block || !VdfSameKey(Top.Key, "libraryfolders"))
+        continue;
+      for (const TVdfNode& Entry : Top.Children) {
+        const bool Numbered =
+            !Entry.Key.empty() && Entry.Key.find_first_not_of("0123456789") == std::string::npos;
+        if (Entry.Block) {
+          if (const TVdfNode* Path = Entry.Child("path"); Path && !Path->Block)
+            Libraries.push_back(Path->Value);
+        } else if (Numbered) {
+          Libraries.push_back(Entry.Value);
+        }
+      }
+    }
+    break;
+  }
+  return Libraries;
+}
+
+} // namespace
+
+void FindSteamPrefixes(const TPrefixPlaces& Places, TPrefixList& List) {
+  const std::string& Home = Places.Home;
+  const std::string Flatpak = Home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam";
+  std::vector<std::string> Roots;
+  if (!Places.SteamDir.empty())
+    Roots.push_back(Places.SteamDir);
+  for (const char* Below :
+       {"/.steam/steam", "/.steam/root", "/.local/share/Steam", "/.steam/debian-installation"})
+    Roots.push_back(Home + Below);
+  Roots.push_back(Flatpak);
+  Roots.push_back(Home + "/snap/steam/common/.local/share/Steam");
+
+  for (const std::string& Root : Roots) {
+    const auto RootReal = RealPath(Root);
+    if (!RootReal)
+      continue;
+    std::vector<std::string> Libraries = {Root};
+    for (const std::string& Listed : ListedLibraries(Root)) {
+      const std::string Library = WithoutTrailingSlash(Listed);
+      // Inside its sandbox the Flatpak Steam sees its own folder as this.
+      Libraries.push_back(Root == Flatpak && Library == Home + "/.local/share/Steam" ? Flatpak
+                                                                                     : Library);
+    }
+    for (const std::string& Library : Libraries) {
+      const std::string Where = RealPath(Library) == RootReal ? "" : " on " + Library;
+      for (const char* Apps : AppsFolders) {
+        const std::string Compat = Library + "/" + Apps + "/compatdata";
+        for (const std::string& Id : SubFolders(Compat))
+          List.Add(Compat + "/" + Id, "Steam " + Id + Where);
+      }
+    }
+  }
+}
