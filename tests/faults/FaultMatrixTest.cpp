@@ -5,8 +5,8 @@
 
 #include "components/SysUtils.h"
 #include "components/TApplication.h"
-#include "installer/AccentMaps.h"
 #include "installer/TForm1.h"
+#include "tests/support/AccentTable.h"
 #include "tests/support/FaultHost.h"
 #include "tests/support/GamePrefix.h"
 
@@ -63,9 +63,7 @@ const TSets& Sets() {
       TMemoryStream* Data = Form.BinList1->Items()->ItemAt(K)->ItemData();
       const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
       S.Accented.emplace_back(Bytes + 4, Bytes + Data->Size());
-      S.Plain.push_back(S.Accented.back());
-      for (std::uint8_t& B : S.Plain.back())
-        B = StripMap()[B];
+      S.Plain.push_back(Through(StripTable, S.Accented.back()));
     }
     return S;
   }();

@@ -92,6 +92,32 @@ TEST_F(WinePathTest, NetworkSharesGoThroughDosdevicesUnc) {
   });
 }
 
+// Each letter of the English and the Czech alphabet found on the disk
+// through its other case, both ways, as the host looks names up.
+TEST_F(WinePathTest, EveryLetterIsFoundThroughItsOtherCase) {
+  std::vector<std::pair<std::string, std::string>> Letters;
+  for (char Upper = 'A'; Upper <= 'Z'; ++Upper)
+    Letters.push_back({std::string(1, Upper), std::string(1, static_cast<char>(Upper + 32))});
+  const char* const Czech[][2] = {{"Á", "á"}, {"Č", "č"}, {"Ď", "ď"}, {"É", "é"}, {"Ě", "ě"},
+                                  {"Í", "í"}, {"Ň", "ň"}, {"Ó", "ó"}, {"Ř", "ř"}, {"Š", "š"},
+                                  {"Ť", "ť"}, {"Ú", "ú"}, {"Ů", "ů"}, {"Ý", "ý"}, {"Ž", "ž"}};
+  for (const auto& [Upper, Lower] : Czech)
+    Letters.push_back({Upper, Lower});
+  fs::create_directories(C + "/upper");
+  fs::create_directories(C + "/lower");
+  for (const auto& [Upper, Lower] : Letters) {
+    WritePlaceholder(C + "/upper/" + Upper + ".txt", 1);
+    WritePlaceholder(C + "/lower/" + Lower + ".txt", 1);
+  }
+  for (const auto& [Upper, Lower] : Letters) {
+    SCOPED_TRACE(Upper + " " + Lower);
+    EXPECT_TRUE(WineSameName(Upper, Lower));
+    EXPECT_TRUE(WineSameName(Lower, Upper));
+    EXPECT_EQ(WineNativePath("C:\\upper\\" + Lower + ".txt"), C + "/upper/" + Upper + ".txt");
+    EXPECT_EQ(WineNativePath("C:\\lower\\" + Upper + ".TXT"), C + "/lower/" + Lower + ".txt");
+  }
+}
+
 TEST_F(WinePathTest, MissingComponentsKeepTheirSpelling) {
   ExpectMappings({
       {"C:\\Hry\\Čaba Quelmar 2\\data\\game\\Orig_EN\\Qm2.DEI",

@@ -1,6 +1,8 @@
 #include "installer/AccentMaps.h"
 #include "tests/installer/InstallerFixture.h"
+#include "tests/support/AccentTable.h"
 
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -13,15 +15,28 @@ std::set<int> Changed(const TByteMap& Map) {
   return Bytes;
 }
 
+std::string Hex(int Byte) {
+  char Text[8];
+  std::snprintf(Text, sizeof Text, "0x%02X", Byte);
+  return Text;
+}
+
 } // namespace
+
+// All 256 bytes of each map: the entries as tabled, every other byte itself.
+TEST(AccentMaps, EveryByteOfBothMapsIsAsTheLetterTablesSay) {
+  const std::pair<const TByteMap&, const std::vector<TAccentEntry>&> Maps[] = {
+      {StripMap(), StripTable}, {AdjustMap(), AdjustTable}};
+  for (const auto& [Map, Table] : Maps)
+    for (int B = 0; B < 256; ++B)
+      EXPECT_EQ(Hex(Map[static_cast<std::size_t>(B)]),
+                Hex(Through(Table, static_cast<std::uint8_t>(B))))
+          << "byte " << Hex(B) << (&Map == &StripMap() ? " of StripMap" : " of AdjustMap");
+}
 
 TEST(AccentMaps, StripMapHasItsTwentyThreeEntriesAndNoChains) {
   const std::set<int> Sources = Changed(StripMap());
   EXPECT_EQ(Sources.size(), 23u);
-  const std::pair<int, char> Samples[] = {{0xE7, 'c'}, {0xCB, 'E'}, {0xF1, 'n'}, {0xF9, 'u'},
-                                          {0xDA, 'U'}, {0x9E, 'z'}, {0x8A, 'S'}, {0xFD, 'y'}};
-  for (const auto& [From, To] : Samples)
-    EXPECT_EQ(StripMap()[static_cast<std::size_t>(From)], To) << From;
   for (int B : Sources)
     EXPECT_FALSE(Sources.count(StripMap()[static_cast<std::size_t>(B)])) << B;
   for (int B = 0; B < 0x80; ++B)
@@ -57,3 +72,4 @@ TEST_F(InstallerTest, TheCheckBoxSwitchesTheAccentMode) {
   EXPECT_EQ(F.Label4->Caption(), "s úpravou diakritiky");
   EXPECT_EQ(F.Label4->Alignment(), TAlignment::taCenter);
 }
+

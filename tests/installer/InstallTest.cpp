@@ -1,5 +1,5 @@
-#include "installer/AccentMaps.h"
 #include "tests/installer/InstallerFixture.h"
+#include "tests/support/AccentTable.h"
 
 #ifndef _WIN32
 #include "tests/support/Unprivileged.h"
@@ -25,10 +25,8 @@ protected:
   std::vector<std::vector<std::uint8_t>> English;
 };
 
-std::vector<std::uint8_t> Stripped(std::vector<std::uint8_t> Bytes) {
-  for (auto& B : Bytes)
-    B = StripMap()[B];
-  return Bytes;
+std::vector<std::uint8_t> Stripped(const std::vector<std::uint8_t>& Bytes) {
+  return Through(StripTable, Bytes);
 }
 
 } // namespace
@@ -254,4 +252,24 @@ TEST_F(InstallTest, NoOtherHandlerRunsWhileTheInstallRefreshesTheWindow) {
   EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
   EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), StoredFile(4));
   ExpectEnglishBackedUp();
+}
+
+// A folder holding two names that differ only in case, reached through a
+// game path spelled otherwise than the disk: the file spelled exactly as the
+// program names it is the one taken, as Wine takes it.
+TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneIsTaken) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' names ignore case: a folder cannot hold both";
+#endif
+  Prefix.RegisterGame("C:\\HRY\\quelmar 2");
+  Prefix.PutEnglish();
+  const auto Originals = FilesIn(Prefix.Data());
+  WritePlaceholder(Prefix.Data() / "QM2.DEI", 999, 7);
+  TForm1& F = Start();
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  ASSERT_TRUE(F.Button2->Enabled());
+  Click(F.Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Backup()), Originals);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
 }
