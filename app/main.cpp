@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   TQtApplication App(argc, argv);
   Application().Title =
       TApplication::TitleFromExeName(QCoreApplication::applicationFilePath().toStdString());
+  // The application's name is its windows' class (WM_CLASS), by which task
+  // bars and docks name a program that no desktop entry describes.
+  QCoreApplication::setApplicationName(QString::fromStdString(Application().Title));
   InstallQtUiPump();
 
   TForm1 Form1(nullptr);

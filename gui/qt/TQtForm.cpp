@@ -1,6 +1,7 @@
 #include "gui/qt/TQtForm.h"
 
 #include "components/StdCtrls.h"
+#include "components/TApplication.h"
 #include "gui/qt/QtConvert.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,10 @@ void TQtForm::ShowFirst() {
 
 void TQtForm::Sync() {
   setWindowTitle(ToQString(FForm.Caption()));
+  // The title bar shows the caption, the task-bar entry the application's
+  // title: the window's icon text (_NET_WM_ICON_NAME), which task lists
+  // label their buttons with.
+  setWindowIconText(ToQString(Application().Title));
   if (FForm.BorderStyle() == TFormBorderStyle::bsSingle)
     setFixedSize(FForm.Width(), FForm.Height());
   else

@@ -239,9 +239,13 @@ TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
 }
 
 TEST_F(WindowTest, TheWindowIsFixedCentredAndTitled) {
+  // The title bar shows the caption, the task-bar entry the application's title.
+  Application().Title = "Čeština";
   Build();
+  Application().Title.clear();
   EXPECT_TRUE(Window->isWindow());
   EXPECT_EQ(Window->windowTitle().toStdString(), "Quelmar 2 : Vestorina  DVD_EN ver.1.0");
+  EXPECT_EQ(Window->windowIconText().toStdString(), "Čeština");
   EXPECT_EQ(Window->size(), QSize(470, 256));
   EXPECT_EQ(Window->minimumSize(), QSize(470, 256));
   EXPECT_EQ(Window->maximumSize(), QSize(470, 256));
