@@ -2,6 +2,7 @@
 // file and searching its bytes for the key's section line: on the Wine-written
 // prefix of the fixtures and on a 50 MB registry with the key at its end.
 
+#include "bench/LargeRegistry.h"
 #include "bench/RatioReporter.h"
 #include "host/WineRegistry.h"
 #include "tests/support/TempFolder.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const GameKey = "SOFTWARE\\Faltrix\\Quelmare2DVD_EN\\1.0";
-const std::string GameSection = "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0]";
 
 void Scan(benchmark::State& State, const fs::path& File) {
   for (auto _ : State) {
@@ -53,24 +53,6 @@ void RawSearch(benchmark::State& State, const fs::path& File) {
       State.SkipWithError("the key was not found");
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * fs::file_size(File)));
-}
-
-// The fixture's keys, without the game's, over and over up to Size, then the
-// game's key: a prefix grown large, the key read last. Written in pieces.
-void WriteLargeRegistry(const fs::path& Fixture, const fs::path& File, std::size_t Size) {
-  std::ifstream In(Fixture, std::ios::binary);
-  std::string Text(std::istreambuf_iterator<char>(In), {});
-  const std::size_t Key = Text.find(GameSection);
-  const std::size_t KeyEnd = Text.find("\n\n", Key) + 2;
-  const std::string GameBlock = Text.substr(Key, KeyEnd - Key);
-  Text.erase(Key, KeyEnd - Key);
-  const std::size_t Body = Text.find("\n[");
-  std::ofstream Out(File, std::ios::binary);
-  Out << Text.substr(0, Body + 1);
-  const std::string Sections = Text.substr(Body + 1);
-  for (std::size_t Written = Body + 1; Written < Size; Written += Sections.size())
-    Out << Sections;
-  Out << GameBlock;
 }
 
 long PeakRssKiB() {
