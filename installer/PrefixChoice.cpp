@@ -5,6 +5,7 @@
 #include "installer/PrefixChoice.h"
 
 #include "components/SysUtils.h"
+#include "host/InstallLog.h"
 #include "installer/TForm1.h"
 
 namespace {
@@ -84,6 +85,8 @@ std::string TForm1::FindGamePath() {
     // A folder holding the English or the Czech set is the game's: look no further.
     const std::int32_t Total = FolderTotal(*Path + DataSuffix, 0);
     const bool Clear = Total == State.OrigTotal() || Total == State.CsTotal;
+    HostLog(Format("the game's key in %s (%s): %s, %s", Prefix.Path.c_str(), Prefix.Label.c_str(),
+                   Path->c_str(), Clear ? "holding a set" : "holding neither set"));
     if (Clear || Chosen < 0 ||
         Prefix.Modified > Prefixes[static_cast<std::size_t>(Chosen)].Modified) {
       Chosen = static_cast<int>(K);
@@ -93,11 +96,13 @@ std::string TForm1::FindGamePath() {
       break;
   }
   if (Chosen < 0) {
+    HostLog(Format("no prefix of the %d found holds the game", static_cast<int>(Prefixes.size())));
     if (FirstError)
       throw *FirstError;
     return "";
   }
   HostUsePrefix(Prefixes[static_cast<std::size_t>(Chosen)].Path);
+  HostLog("taking the game from " + Prefixes[static_cast<std::size_t>(Chosen)].Path);
   Keeper.Keep();
   return ChosenPath;
 }

@@ -118,10 +118,15 @@ void TQtDriveCombo::SyncContent() {
   if (FCombo.Drives() != FShown) {
     FShown = FCombo.Drives();
     FView->clear();
-    for (const TDriveEntry& Drive : FShown)
+    for (const TDriveEntry& Drive : FShown) {
       FView->addItem(ToQString(Drive.Label), ToQString(Drive.Root));
+      // A prefix's label can be wider than the box: the tip says it whole, and where it leads.
+      FView->setItemData(FView->count() - 1, ToQString(Drive.Label + "\n" + Drive.Root),
+                         Qt::ToolTipRole);
+    }
   }
   FView->setCurrentIndex(FCombo.ItemIndex());
+  FView->setToolTip(FView->currentData(Qt::ToolTipRole).toString());
 }
 
 TQtFileList::TQtFileList(TFileListBox& Model, QWidget* Parent)

@@ -122,6 +122,9 @@ TEST_F(PrefixWindowTest, ThePanelOffersTheDrivesOfEveryPrefixFound) {
   ChooseDrive("C: (Steam 3365930464)");
   EXPECT_EQ(Form->DirectoryListBox1->Directory(), fs::canonical(Steam / "drive_c").string());
   EXPECT_TRUE(Holds(FolderRows(), "Games"));
+  // A label too wide for the box is there whole in its tip, with where it leads.
+  EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->toolTip().toStdString(),
+            "C: (Steam 3365930464)\n" + fs::canonical(Steam / "drive_c").string());
   // Launchers keep their prefixes in hidden folders: the panel shows them.
   ChooseDrive("~ " + Home.Home().string());
   EXPECT_TRUE(Holds(FolderRows(), ".local"));
