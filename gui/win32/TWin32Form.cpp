@@ -207,17 +207,7 @@ void TWin32Form::TImpl::Reflow(const TWin32Control& Panel) {
 }
 
 bool TWin32Form::TImpl::Covered(const TWin32Control& Control) const {
-  const RECT Mine = Control.DesignRect();
-  for (const auto& Other : Controls) {
-    if (Other.get() == &Control || Other->Parent() != Control.Parent() || !Other->Covers() ||
-        !Other->Model().Visible())
-      continue;
-    const RECT Panel = Other->DesignRect();
-    if (Mine.left >= Panel.left && Mine.top >= Panel.top && Mine.right <= Panel.right &&
-        Mine.bottom <= Panel.bottom)
-      return true;
-  }
-  return false;
+  return Form.Covered(Control.Model());
 }
 
 void TWin32Form::TImpl::Dispatch(const std::function<void()>& Handler) {
