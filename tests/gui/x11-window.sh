@@ -34,8 +34,9 @@ fail() {
 # No game anywhere: an empty prefix; the log goes into the work folder.
 mkdir -p "$WORK/prefix" "$WORK/state"
 cp "$PROGRAM" "$WORK/ČEŠTINA.EXE"
-env -u QT_QPA_PLATFORM WINEPREFIX="$WORK/prefix" XDG_STATE_HOME="$WORK/state" LC_ALL=C.UTF-8 \
-  "$WORK/ČEŠTINA.EXE" >"$WORK/output" 2>&1 &
+# On the virtual display whatever session the test runs in.
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb WINEPREFIX="$WORK/prefix" XDG_STATE_HOME="$WORK/state" \
+  LC_ALL=C.UTF-8 "$WORK/ČEŠTINA.EXE" >"$WORK/output" 2>&1 &
 APP_PID=$!
 
 window=""
