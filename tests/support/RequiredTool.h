@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-// Tests that run an outside program. Where Q2_REQUIRE_TOOLS is set (CI and
-// ./dev test) a missing program fails the test and names it; a developer
+// Tests that run an outside program. Where Q2_REQUIRE_TOOLS is set (as .ci/run
+// sets it) a missing program fails the test and names it; a developer
 // running a subset by hand gets a skip instead.
 
 // The program's path as PATH finds it.

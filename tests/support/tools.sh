@@ -1,5 +1,5 @@
 # Sourced by the test scripts. require_tools PROGRAM... ends the script when
-# one is missing from PATH: with Q2_REQUIRE_TOOLS set (CI and ./dev test) as
+# one is missing from PATH: with Q2_REQUIRE_TOOLS set (as .ci/run sets it) as
 # a failure naming it, for a developer running the script by hand as a skip.
 require_tools() {
   local program missing=()
