@@ -5,6 +5,7 @@
 #include "components/TApplication.h"
 #include "gui/qt/QtConvert.h"
 #include "gui/qt/TQtFileCtrls.h"
+#include "gui/qt/TQtForm.h"
 #include "gui/qt/TQtStdCtrls.h"
 
 #include <QPalette>
@@ -51,6 +52,8 @@ void TQtControl::UserAction(const std::function<void()>& Action) {
   if (FWidget->isVisible())
     Application().Dispatch(Action);
   Sync();
+  if (auto* Form = dynamic_cast<TQtForm*>(FWidget->window()))
+    Form->CloseIfAsked();
 }
 
 namespace {

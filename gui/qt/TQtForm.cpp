@@ -4,6 +4,7 @@
 #include "components/TApplication.h"
 #include "gui/qt/QtConvert.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -71,6 +72,22 @@ void TQtForm::ShowFirst() {
       break;
     }
   }
+}
+
+void TQtForm::closeEvent(QCloseEvent* Event) {
+  if (Application().Busy()) {
+    FCloseWanted = true;
+    Event->ignore();
+    return;
+  }
+  QWidget::closeEvent(Event);
+}
+
+void TQtForm::CloseIfAsked() {
+  if (!FCloseWanted || Application().Busy())
+    return;
+  FCloseWanted = false;
+  close();
 }
 
 void TQtForm::Sync() {

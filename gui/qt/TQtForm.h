@@ -19,6 +19,12 @@ public:
   // Shows the window where the form's position says, the focus on the
   // first control in tab order that can take it.
   void ShowFirst();
+  // Closes the window now if a close was asked for while a handler ran.
+  void CloseIfAsked();
+
+protected:
+  // No question; a handler still running first ends.
+  void closeEvent(QCloseEvent* Event) override;
 
 private:
   void Sync();
@@ -30,4 +36,5 @@ private:
   TForm& FForm;
   std::vector<std::unique_ptr<TQtControl>> FControls;
   std::vector<QWidget*> FTabChain;
+  bool FCloseWanted = false;
 };

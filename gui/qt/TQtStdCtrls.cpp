@@ -28,6 +28,31 @@ protected:
   bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
 };
 
+// As the class library's buttons: the arrow keys move no focus.
+class TArrowKeysStay : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress)
+      return QObject::eventFilter(Watched, Event);
+    switch (static_cast<QKeyEvent*>(Event)->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;
+    default:
+      return false;
+    }
+  }
+};
+
+void KeepFocusOnArrowKeys(QWidget* Button) {
+  Button->installEventFilter(new TArrowKeysStay(Button));
+}
+
 } // namespace
 
 TQtLabel::TQtLabel(TLabel& Model, QWidget* Parent)
@@ -63,6 +88,7 @@ TQtButton::TQtButton(TButton& Model, QWidget* Parent)
       FView(static_cast<TQtPushButton*>(Widget())) {
   FView->setAutoDefault(false);
   FView->setDefault(false);
+  KeepFocusOnArrowKeys(FView);
   QObject::connect(FView, &QPushButton::clicked, FView,
                    [this] { UserAction([this] { FButton.Click(); }); });
 }
@@ -77,6 +103,8 @@ TQtMemo::TQtMemo(TMemo& Model, QWidget* Parent)
   FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FView->setTabChangesFocus(true);
+  // A total too wide for its column is cut, not split over two rows.
+  FView->setLineWrapMode(QPlainTextEdit::NoWrap);
   // The size columns are narrow: six digits must fit on one row.
   FView->document()->setDocumentMargin(2);
   // Always disabled, the columns must still read well: grey text on the
@@ -101,6 +129,7 @@ void TQtMemo::SyncContent() {
 TQtCheckBox::TQtCheckBox(TCheckBox& Model, QWidget* Parent)
     : TQtControl(Model, new TQtCheckBoxView(Parent)), FCheckBox(Model),
       FView(static_cast<QCheckBox*>(Widget())) {
+  KeepFocusOnArrowKeys(FView);
   // A tick that no longer matches the model's is the user's, whatever flipped
   // it: a click, the space bar, an assistive tool's toggle action. The model
   // flips its own and runs the handler, then the widget shows whatever the

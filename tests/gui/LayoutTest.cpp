@@ -1,6 +1,7 @@
 // The window as the user first sees it: every control where the layout puts it.
 
 #include "tests/gui/WindowFixture.h"
+#include "tests/support/DesignedWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,124 +14,26 @@
 
 namespace {
 
-struct TExpected {
-  const char* Name;
-  const char* Kind; // the Qt class the widget is or derives from
-  const char* Parent;
-  int Left, Top, Width, Height;
-  bool AutoSize;
-  std::vector<std::string> Text; // caption, or a memo's lines
-  bool Visible, Enabled;
-};
-
-const std::vector<TExpected>& Design() {
-  static const std::vector<TExpected> Rows = {
-      {"Label1", "QLabel", "Form1", 15, 15, 35, 15, true, {"Label1"}, true, true},
-      {"Label2", "QLabel", "Form1", 16, 92, 52, 15, true, {"Soubory: "}, true, true},
-      {"Label3",
-       "QLabel",
-       "Form1",
-       176,
-       92,
-       150,
-       15,
-       true,
-       {"Velikost:   cs           en/orig    "},
-       true,
-       true},
-      {"Label4", "QLabel", "Form1", 342, 92, 118, 15, false, {"s úpravou diakritiky"}, true, true},
-      {"Label5", "QLabel", "Form1", 344, 165, 65, 15, true, {"move status"}, true, true},
-      {"Label6", "QLabel", "Form1", 343, 179, 44, 15, true, {"kontrola"}, true, true},
-      {"Label7", "QLabel", "Form1", 343, 193, 73, 15, true, {"copy cs verze"}, true, true},
-      {"Button1",
-       "QPushButton",
-       "Form1",
-       230,
-       38,
-       103,
-       23,
-       false,
-       {"uprava diakritiky"},
-       false,
-       true},
-      {"Memo1",
-       "QPlainTextEdit",
-       "Form1",
-       15,
-       113,
-       153,
-       123,
-       false,
-       {"Memo1", "2274", "75790", "12536", "9691", "54521", ""},
-       true,
-       false},
-      {"Button2",
-       "QPushButton",
-       "Form1",
-       340,
-       137,
-       117,
-       25,
-       false,
-       {"Instalace češtiny"},
-       true,
-       true},
-      {"Memo2",
-       "QPlainTextEdit",
-       "Form1",
-       175,
-       113,
-       90,
-       123,
-       false,
-       {"Memo2", "02563", "82944", "14572", "10161", "59603"},
-       true,
-       false},
-      {"Button3",
-       "QPushButton",
-       "Form1",
-       16,
-       39,
-       209,
-       22,
-       false,
-       {"najdu cestu sám k instalované hře ..."},
-       true,
-       true},
-      {"Memo3", "QPlainTextEdit", "Form1", 271, 113, 50, 123, false, {"M3"}, true, false},
-      {"CheckBox1", "QCheckBox", "Form1", 350, 112, 97, 17, false, {"ëšçržýáíéúůó"}, true, true},
-      {"Button6",
-       "QPushButton",
-       "Form1",
-       340,
-       212,
-       117,
-       25,
-       false,
-       {"Zpět original version"},
-       true,
-       false},
-      {"GroupBox1",
-       "QGroupBox",
-       "Form1",
-       -376,
-       0,
-       470,
-       256,
-       false,
-       {"... Vyhledej cestu, kde je hra uložena"},
-       false,
-       true},
-      {"Label8", "QLabel", "GroupBox1", 342, 152, 109, 15, false, {"Label8"}, true, true},
-      {"DirectoryListBox1", "QListWidget", "GroupBox1", 2, 17, 316, 237, false, {}, true, true},
-      {"DriveComboBox1", "QComboBox", "GroupBox1", 320, 16, 146, 21, false, {}, true, true},
-      {"Button4", "QPushButton", "GroupBox1", 358, 171, 75, 17, false, {"Test cesty"}, true, true},
-      {"Button5", "QPushButton", "GroupBox1", 358, 193, 75, 17, false, {"OK"}, true, false},
-      {"Button7", "QPushButton", "GroupBox1", 358, 214, 75, 17, false, {"Zpět"}, true, true},
-      {"FileListBox1", "QListWidget", "GroupBox1", 320, 38, 146, 104, false, {}, true, true},
-      {"Button8", "QPushButton", "Form1", 337, 38, 75, 23, false, {"Button8"}, false, true},
-  };
-  return Rows;
+// The Qt class that shows each kind of control, or that it derives from.
+const char* QtClassOf(TDesignedKind Kind) {
+  switch (Kind) {
+  case TDesignedKind::Label:
+    return "QLabel";
+  case TDesignedKind::Button:
+    return "QPushButton";
+  case TDesignedKind::Memo:
+    return "QPlainTextEdit";
+  case TDesignedKind::CheckBox:
+    return "QCheckBox";
+  case TDesignedKind::GroupBox:
+    return "QGroupBox";
+  case TDesignedKind::DirectoryList:
+  case TDesignedKind::FileList:
+    return "QListWidget";
+  case TDesignedKind::DriveCombo:
+    return "QComboBox";
+  }
+  return "";
 }
 
 std::vector<std::string> ShownText(QWidget* Widget) {
@@ -159,11 +62,11 @@ void ExpectFitsItsText(QLabel* Label) {
 
 TEST_F(WindowTest, EveryControlIsAWidgetWhereTheLayoutPutsIt) {
   Build();
-  for (const TExpected& Row : Design()) {
+  for (const TDesignedControl& Row : DesignedControls()) {
     SCOPED_TRACE(Row.Name);
     QWidget* Widget = Find(Row.Name);
     ASSERT_NE(Widget, nullptr);
-    EXPECT_TRUE(Widget->inherits(Row.Kind)) << Widget->metaObject()->className();
+    EXPECT_TRUE(Widget->inherits(QtClassOf(Row.Kind))) << Widget->metaObject()->className();
     ASSERT_NE(Widget->parentWidget(), nullptr);
     EXPECT_EQ(Widget->parentWidget()->objectName().toStdString(), Row.Parent);
     EXPECT_EQ(Widget->pos(), QPoint(Row.Left, Row.Top));
@@ -243,18 +146,20 @@ TEST_F(WindowTest, TheWindowIsFixedCentredAndTitled) {
   Application().Title = "Čeština";
   Build();
   Application().Title.clear();
+  const TDesignedWindow& Design = DesignedWindow();
+  const QSize Client(Design.ClientWidth, Design.ClientHeight);
   EXPECT_TRUE(Window->isWindow());
-  EXPECT_EQ(Window->windowTitle().toStdString(), "Quelmar 2 : Vestorina  DVD_EN ver.1.0");
+  EXPECT_EQ(Window->windowTitle().toStdString(), Design.Caption);
   EXPECT_EQ(Window->windowIconText().toStdString(), "Čeština");
-  EXPECT_EQ(Window->size(), QSize(470, 256));
-  EXPECT_EQ(Window->minimumSize(), QSize(470, 256));
-  EXPECT_EQ(Window->maximumSize(), QSize(470, 256));
+  EXPECT_EQ(Window->size(), Client);
+  EXPECT_EQ(Window->minimumSize(), Client);
+  EXPECT_EQ(Window->maximumSize(), Client);
   const Qt::WindowFlags Flags = Window->windowFlags();
   for (const Qt::WindowType Hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
                                     Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
     EXPECT_TRUE(Flags.testFlag(Hint)) << Hint;
-  EXPECT_EQ(Window->font().family(), "Times New Roman");
-  EXPECT_EQ(Window->font().pixelSize(), 13);
+  EXPECT_EQ(Window->font().family().toStdString(), Design.FontName);
+  EXPECT_EQ(Window->font().pixelSize(), Design.FontHeight);
   EXPECT_EQ(Window->palette().color(QPalette::Window), QColor(0, 128, 128));
 
   Show();
