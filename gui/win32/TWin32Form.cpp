@@ -18,6 +18,7 @@ namespace {
 // Control IDs start above the dialog manager's IDOK and IDCANCEL.
 constexpr int FirstId = 100;
 const wchar_t* const FormClass = L"Quelmar2czForm";
+const wchar_t* const ApplicationClass = L"Quelmar2czApplication";
 
 constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
@@ -39,18 +40,23 @@ struct TWin32Form::TImpl : TWin32Window {
   ~TImpl() override;
 
   TForm& Form;
+  // The application's own window, as the class library has: it owns the
+  // form, and its title is the task bar's entry.
+  HWND Owner = nullptr;
   HWND Window = nullptr;
   int Dpi = 96;
   int BaseTextHeight = 15; // the form font's text height at 96 dots per inch
   int TextHeight = 15;     // and on this screen
+  int ScaleBy = 1, ScaleOver = 1;
   std::map<std::tuple<std::string, int, int>, HFONT> Fonts;
   HBRUSH FormBrush = nullptr;
   std::vector<std::unique_ptr<TWin32Control>> Controls;
   HWND SavedFocus = nullptr;
   bool CloseWanted = false;
+  bool MinimisedForm = false; // hidden while the application is minimised
 
   HWND Main() const override { return Window; }
-  int Scaled(int Length) const override { return MulDiv(Length, TextHeight, BaseTextHeight); }
+  int Scaled(int Length) const override { return MulDiv(Length, ScaleBy, ScaleOver); }
   HFONT FontFor(const TFont& Font) override;
   TColor Color() const override { return Form.Color(); }
   HBRUSH Brush() const override { return FormBrush; }
@@ -71,6 +77,7 @@ struct TWin32Form::TImpl : TWin32Window {
   HWND FirstTabStop(HWND Parent) const;
   LRESULT Answer(UINT Message, WPARAM WParam, LPARAM LParam);
   static LRESULT CALLBACK FormProc(HWND Handle, UINT Message, WPARAM WParam, LPARAM LParam);
+  static LRESULT CALLBACK ApplicationProc(HWND Handle, UINT Message, WPARAM WParam, LPARAM LParam);
 };
 
 TWin32Form::TImpl::~TImpl() {
@@ -79,6 +86,8 @@ TWin32Form::TImpl::~TImpl() {
   Controls.clear();
   if (IsWindow(Window))
     DestroyWindow(Window);
+  if (IsWindow(Owner))
+    DestroyWindow(Owner);
   for (const auto& [Key, Font] : Fonts)
     DeleteObject(Font);
   if (FormBrush)
@@ -88,7 +97,9 @@ TWin32Form::TImpl::~TImpl() {
 HFONT TWin32Form::TImpl::MakeFont(const TFont& Font, int AtDpi) const {
   return CreateFontW(-MulDiv(Font.Height, AtDpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                      Font.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, WideFromUtf8(Font.Name).c_str());
+                     // Where the face is missing, a serif of its metrics stands in, not a
+                     // wider sans.
+                     VARIABLE_PITCH | FF_ROMAN, WideFromUtf8(Font.Name).c_str());
 }
 
 HFONT TWin32Form::TImpl::FontFor(const TFont& Font) {
@@ -109,6 +120,15 @@ void TWin32Form::TImpl::MeasureScreen() {
   BaseTextHeight = TextHeightOf(Base);
   DeleteObject(Base);
   TextHeight = TextHeightOf(FontFor(Form.Font()));
+  // Never less than the density itself: a text height that rounds down
+  // would leave the captions, grown with the density, too little room.
+  if (TextHeight * 96 >= Dpi * BaseTextHeight) {
+    ScaleBy = TextHeight;
+    ScaleOver = BaseTextHeight;
+  } else {
+    ScaleBy = Dpi;
+    ScaleOver = 96;
+  }
 }
 
 TWin32Control* TWin32Form::TImpl::ControlOf(int Id) const {
@@ -143,10 +163,17 @@ void TWin32Form::TImpl::Build() {
   Class.lpfnWndProc = FormProc;
   Class.lpszClassName = FormClass;
   RegisterClassExW(&Class);
+  Class.lpfnWndProc = ApplicationProc;
+  Class.lpszClassName = ApplicationClass;
+  RegisterClassExW(&Class);
 
   MeasureScreen();
+  // Shown but of no size: on the task bar only.
+  Owner = CreateWindowExW(0, ApplicationClass, WideFromUtf8(Application().Title).c_str(),
+                          WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,
+                          Instance, this);
   Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                           nullptr, nullptr, Instance, this);
+                           Owner, nullptr, Instance, this);
   // Controls() lists a panel before what it holds.
   for (TControl* Model : Form.Controls()) {
     TWin32Control* Parent =
@@ -303,6 +330,14 @@ LRESULT TWin32Form::TImpl::Answer(UINT Message, WPARAM WParam, LPARAM LParam) {
       SetFocus(First);
     }
     return 0;
+  case WM_SYSCOMMAND:
+    // The form has no task bar entry of its own: minimised, it goes there
+    // with the application's window.
+    if ((WParam & 0xFFF0) == SC_MINIMIZE) {
+      ShowWindow(Owner, SW_MINIMIZE);
+      return 0;
+    }
+    return DefWindowProcW(Window, Message, WParam, LParam);
   case WM_CLOSE:
     // No question; a handler still running first ends.
     if (Application().Busy())
@@ -331,6 +366,43 @@ LRESULT CALLBACK TWin32Form::TImpl::FormProc(HWND Handle, UINT Message, WPARAM W
   return DefWindowProcW(Handle, Message, WParam, LParam);
 }
 
+// What the task bar does to its entry reaches the form.
+LRESULT CALLBACK TWin32Form::TImpl::ApplicationProc(HWND Handle, UINT Message, WPARAM WParam,
+                                                    LPARAM LParam) {
+  if (Message == WM_NCCREATE) {
+    const auto* Create = reinterpret_cast<const CREATESTRUCTW*>(LParam);
+    SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+  }
+  auto* Self = reinterpret_cast<TImpl*>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
+  switch (Message) {
+  case WM_ACTIVATE:
+    if (Self && LOWORD(WParam) != WA_INACTIVE && IsWindowVisible(Self->Window)) {
+      SetActiveWindow(Self->Window);
+      return 0;
+    }
+    break;
+  case WM_CLOSE:
+    // Closing the entry closes the form, as its own close button would.
+    if (Self)
+      PostMessageW(Self->Window, WM_CLOSE, 0, 0);
+    return 0;
+  case WM_SIZE:
+    // Minimised, the application takes its form off the screen; restored,
+    // it brings it back.
+    if (Self && WParam == SIZE_MINIMIZED && IsWindowVisible(Self->Window)) {
+      Self->MinimisedForm = true;
+      ShowWindow(Self->Window, SW_HIDE);
+    } else if (Self && WParam == SIZE_RESTORED && Self->MinimisedForm) {
+      Self->MinimisedForm = false;
+      ShowWindow(Self->Window, SW_SHOW);
+    }
+    return 0;
+  default:
+    break;
+  }
+  return DefWindowProcW(Handle, Message, WParam, LParam);
+}
+
 TWin32Form::TWin32Form(TForm& Form) : F(std::make_unique<TImpl>(Form)) {
   F->Build();
   InstallWin32ErrorBox(F->Window);
@@ -342,15 +414,29 @@ TWin32Form::~TWin32Form() {
   Application().ShowError = nullptr;
 }
 
+HWND TWin32Form::Handle() const {
+  return F->Window;
+}
+
+HWND TWin32Form::HandleOf(const TControl* Control) const {
+  const TWin32Control* Found = F->ControlOf(Control);
+  return Found ? Found->Handle() : nullptr;
+}
+
 void TWin32Form::ShowFirst(int CmdShow) {
   if (F->Form.Position() == TPosition::poScreenCenter) {
+    // Centred on the screen's work area, clear of the task bar: the first
+    // screen's, where the window opens.
+    RECT Work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
     RECT Frame;
     GetWindowRect(F->Window, &Frame);
     const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
-    SetWindowPos(F->Window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, 0, 0,
+    SetWindowPos(F->Window, nullptr, Work.left + (Work.right - Work.left - Width) / 2,
+                 Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  ShowWindow(F->Owner, SW_SHOWNA);
   ShowWindow(F->Window, CmdShow);
   UpdateWindow(F->Window);
   if (const HWND First = F->FirstTabStop(F->Window))

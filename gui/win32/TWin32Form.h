@@ -5,6 +5,7 @@
 // models only through Application().Dispatch.
 
 #include "components/Forms.h"
+#include "gui/win32/Win32Api.h"
 
 #include <memory>
 
@@ -17,6 +18,9 @@ public:
   TWin32Form(const TWin32Form&) = delete;
   TWin32Form& operator=(const TWin32Form&) = delete;
 
+  HWND Handle() const;
+  // The control that shows Control; nullptr for none.
+  HWND HandleOf(const TControl* Control) const;
   // Shows the window the first time, centred if the form asks for it.
   void ShowFirst(int CmdShow);
   // Runs the message loop until the window is closed; gives the exit code.
