@@ -69,10 +69,30 @@ bool Until(const std::function<bool()>& Done) {
   return Done();
 }
 
+struct TSearch {
+  const wchar_t* Caption;
+  HWND Found;
+};
+
+// The program's own application window carries its title too, with no
+// controls: the window meant is the one of that caption that has some.
+BOOL CALLBACK TakeIfCaptioned(HWND Window, LPARAM Into) {
+  auto& Search = *reinterpret_cast<TSearch*>(Into);
+  wchar_t Text[1024] = L"";
+  GetWindowTextW(Window, Text, 1024);
+  if (std::wstring(Text) != Search.Caption || !GetWindow(Window, GW_CHILD))
+    return TRUE;
+  Search.Found = Window;
+  return FALSE;
+}
+
 HWND WaitForWindow(const wchar_t* Caption) {
-  HWND Main = nullptr;
-  Until([&] { return (Main = FindWindowW(nullptr, Caption)) != nullptr; });
-  return Main;
+  TSearch Search{Caption, nullptr};
+  Until([&] {
+    EnumWindows(TakeIfCaptioned, reinterpret_cast<LPARAM>(&Search));
+    return Search.Found != nullptr;
+  });
+  return Search.Found;
 }
 
 const TSeen* Find(const std::vector<TSeen>& Seen, const std::wstring& Text) {

@@ -84,9 +84,12 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
     EXPECT_EQ(Place.top, Row.Top);
     const int Width = Place.right - Place.left, Height = Place.bottom - Place.top;
     if (Row.AutoSize) {
+      // The layout's size is its design caption's in the design face; a
+      // face of the same metrics lands within a few pixels of it.
       const SIZE Text = TextExtent(Control, TextOf(Control));
       EXPECT_GE(Width, Text.cx);
-      EXPECT_GE(Height, Text.cy);
+      EXPECT_EQ(Height, Row.Height);
+      EXPECT_NEAR(Width, Row.Width, 4);
     } else {
       EXPECT_EQ(Width, Row.Width);
       // Windows gives a drop-down list's field the height of its font.

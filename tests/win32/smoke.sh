@@ -134,5 +134,14 @@ CAPTION=Quelmar2cz drive click "OK"
 drive expect "Cesta k souborům nezadána/nenalezena..." "Back:No"
 drive close
 wait "$APP_PID" || fail "the program ended with an error"
+
+# Renamed, the program is titled after its new name, each letter after the first lower-cased.
+cp "$EXE" "$PROGRAM/ČEŠTINA.EXE"
+wine "C:\\Program Files\\Quelmar2cz\\ČEŠTINA.EXE" &
+APP_PID=$!
+CAPTION=Čeština drive expect "Invalid data type for 'Path'" "OK"
+CAPTION=Čeština drive click "OK"
+drive close
+wait "$APP_PID" || fail "the renamed program ended with an error"
 APP_PID=""
 echo "smoke: passed in $(($(date +%s) - started)) s; screenshots in $OUT"
