@@ -173,10 +173,13 @@ void TForm1::ShowFolder(const std::string& Folder) {
   // A share has no drive letter: it stays in the list once visited.
   if (IsShare(Path.Root))
     DriveFolders.try_emplace(Path.Root, Current);
-  for (const auto& [Root, Last] : DriveFolders)
+  // No structured binding here: clang (the fuzz build) cannot capture one.
+  for (const auto& Visited : DriveFolders) {
+    const std::string& Root = Visited.first;
     if (IsShare(Root) && std::none_of(Drives.begin(), Drives.end(),
                                       [&](const TDriveEntry& D) { return D.Root == Root; }))
       Drives.push_back({Root, Root.substr(0, Root.size() - 1)});
+  }
 
   // The drive whose root is the longest start of the folder.
   int Chosen = -1;
