@@ -5,6 +5,7 @@
 #include "components/TApplication.h"
 #include "gui/qt/QtApplication.h"
 #include "gui/qt/QtErrorBox.h"
+#include "gui/qt/QtQuitWhenIdle.h"
 #include "gui/qt/QtUiPump.h"
 #include "gui/qt/TQtForm.h"
 #include "host/Host.h"
@@ -31,12 +32,15 @@ int main(int argc, char** argv) {
   InstallQtUiPump();
 
   TForm1 Form1(nullptr);
-  TQtForm Window(Form1);
-  InstallQtErrorBox(&Window);
-  // The start-up runs while the window is still hidden; an error in it is
-  // shown, and the window opens all the same.
+  // The start-up runs before the window is built, which then shows its
+  // outcome at once rather than following every step; an error in it is
+  // shown on its own, and the window opens all the same.
+  InstallQtErrorBox(nullptr);
   StartRun(Form1, Line);
+  TQtForm Window(Form1);
+  SetQtErrorBoxOwner(&Window);
   Window.ShowFirst();
+  QuitWhenIdleIfAsked();
   const int Result = App.Exec();
   FinishRun(Form1);
 

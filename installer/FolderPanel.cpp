@@ -105,6 +105,8 @@ void TForm1::Button3Click(TObject*) {
   GroupBox1->SetVisible(!GroupBox1->Visible());
   GroupBox1->SetAlign(TAlign::alClient);
   GroupBox1->SetBounds(0, 0, Width(), Height());
+  if (GroupBox1->Visible() && !FolderPanelListed)
+    ShowFolder(DirectoryListBox1->Directory());
 }
 
 void TForm1::Button4Click(TObject*) {
@@ -142,6 +144,13 @@ void TForm1::ShowFolder(const std::string& Folder) {
                                   : HostCurrentFolder() + "/" + Folder;
   const TFolderPath Path(Full);
   const std::string Current = Path.Upto(Path.Names.size());
+  // Until the panel is first shown, nobody sees what the lists would hold:
+  // they only move, and are filled when it opens.
+  if (!FolderPanelListed && !GroupBox1->Visible() && HostSetCurrentFolder(Current)) {
+    DirectoryListBox1->Show(Current, {});
+    FileListBox1->Show(Current, {});
+    return;
+  }
   // Listed first: a folder that cannot be entered raises here and the
   // panel stays where it was.
   std::vector<THostEntry> Entries = HostListFolder(Current);
@@ -198,6 +207,7 @@ void TForm1::ShowFolder(const std::string& Folder) {
   if (Chosen >= 0)
     DriveFolders[Drives[static_cast<std::size_t>(Chosen)].Root] = Current;
   DriveComboBox1->Show(std::move(Drives), Chosen);
+  FolderPanelListed = true;
 }
 
 void TForm1::ShowDrive(int Index) {

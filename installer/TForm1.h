@@ -77,7 +77,9 @@ public:
 
   // Moves the folder panel's browsing controls to Folder, which becomes
   // the process's current folder; raises EInOutError when it cannot be entered.
+  // What the folder holds is listed only once the panel has been shown.
   void ShowFolder(const std::string& Folder);
+  bool FolderPanelListed = false;
   // Moves them to the last folder shown on that drive, or to its root.
   void ShowDrive(int Index);
   std::map<std::string, std::string> DriveFolders;

@@ -14,12 +14,25 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
   return Box;
 }
 
+namespace {
+
+QPointer<QWidget>& Owner() {
+  static QPointer<QWidget> Window;
+  return Window;
+}
+
+} // namespace
+
 void InstallQtErrorBox(QWidget* Parent) {
-  Application().ShowError = [Guard = QPointer<QWidget>(Parent)](const std::string& Text,
-                                                                const std::string& Title) {
+  SetQtErrorBoxOwner(Parent);
+  Application().ShowError = [](const std::string& Text, const std::string& Title) {
     // Before the window is first shown (an error in the start-up) the box
     // stands on its own.
-    QWidget* Owner = Guard && Guard->isVisible() ? Guard.data() : nullptr;
-    MakeErrorBox(Text, Title, Owner)->exec();
+    QWidget* Shown = Owner() && Owner()->isVisible() ? Owner().data() : nullptr;
+    MakeErrorBox(Text, Title, Shown)->exec();
   };
+}
+
+void SetQtErrorBoxOwner(QWidget* Parent) {
+  Owner() = Parent;
 }

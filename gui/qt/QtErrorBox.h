@@ -10,3 +10,5 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
 
 // Makes the application's errors show in that box, over Parent while it is shown.
 void InstallQtErrorBox(QWidget* Parent);
+// Puts the box over Parent from now on, keeping whatever else handles the errors.
+void SetQtErrorBoxOwner(QWidget* Parent);

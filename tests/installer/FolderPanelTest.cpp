@@ -152,11 +152,48 @@ TEST_F(FolderPanelTest, OrigENAndOrigenNameOneFolder) {
   EXPECT_EQ(fs::file_size(Data / "Qm2.dem"), GamePrefix::EnglishSizes[1]);
 }
 
+TEST_F(FolderPanelTest, NothingIsListedUntilThePanelFirstOpens) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const auto Listings = [&] {
+    return std::count_if(Host.Log().begin(), Host.Log().end(), [](THostCall Call) {
+      return Call == THostCall::ListFolder || Call == THostCall::Drives;
+    });
+  };
+  TForm1& F = Start();
+  // The lists stand on the game folder, as does the process, but hold nothing yet.
+  EXPECT_EQ(Listings(), 0);
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Prefix.GameWindowsPath());
+  EXPECT_EQ(fs::current_path(), Prefix.Game());
+  EXPECT_TRUE(F.DirectoryListBox1->Entries().empty());
+  EXPECT_TRUE(F.DriveComboBox1->Drives().empty());
+  const TInstallerState Before = F.State;
+  const std::string Caption = F.Label6->Caption();
+  ASSERT_TRUE(F.Button2->Enabled());
+
+  Click(F.Button3);
+  EXPECT_EQ(Listings(), 2); // the folder and the drives, once
+  ASSERT_FALSE(F.DirectoryListBox1->Entries().empty());
+  EXPECT_EQ(F.DirectoryListBox1->Entries().back().Name, "data");
+  EXPECT_GE(F.DriveComboBox1->ItemIndex(), 0);
+  Click(F.Button7);
+  Click(F.Button3);
+  EXPECT_EQ(Listings(), 2);
+  // Filling the lists told the installer nothing new.
+  EXPECT_EQ(F.State.GamePath, Before.GamePath);
+  EXPECT_EQ(F.State.GameDataPath, Before.GameDataPath);
+  EXPECT_EQ(F.State.BackupPath, Before.BackupPath);
+  EXPECT_EQ(F.Label6->Caption(), Caption);
+  EXPECT_TRUE(F.Button2->Enabled());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(FolderPanelTest, TheTreeShowsTheWayDownAndTheSubfoldersAndTheProgramsBeside) {
 #ifdef _WIN32
   GTEST_SKIP() << "a POSIX tree and Wine's drives; Win32InstallerTest browses Windows";
 #endif
   TForm1& F = StartWithoutKey();
+  Click(F.Button3);
   const fs::path Game = Chosen();
   fs::create_directories(Game / "Saves");
   fs::create_directories(Game / "bonus");
@@ -217,6 +254,7 @@ TEST_F(FolderPanelTest, TheDriveSelectorOffersTheWineDrivesAndRemembersWhereItWa
 
 TEST_F(FolderPanelTest, AFolderThatCannotBeEnteredIsShownAsAnIOError) {
   TForm1& F = StartWithoutKey();
+  Click(F.Button3);
   Host.FailKind(THostCall::ListFolder);
   Run([&] { F.DirectoryListBox1->OnOpen(Prefix.Root().string()); });
   EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));

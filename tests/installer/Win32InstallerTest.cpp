@@ -163,6 +163,7 @@ TEST_F(InstallerTest, Win32TheTreeShowsTheWayDownFromTheDrive) {
   for (const char* Name : {"Q2.EXE", "setup.exe", "readme.txt"})
     WriteText(Game / Name, "");
   TForm1& F = Start();
+  Click(F.Button3);
   Run([&] { F.ShowFolder(Utf8(Game)); });
   std::vector<std::string> Names;
   std::string Current;
