@@ -297,6 +297,7 @@ TEST_F(FolderPanelTest, ANetworkPathFromTheRegistryHasTheShareAsItsRoot) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   EXPECT_TRUE(F.Button2->Enabled());
   EXPECT_EQ(F.DirectoryListBox1->Directory(), Path);
+  Click(F.Button3);
   EXPECT_EQ(F.DirectoryListBox1->Entries(), (std::vector<TDirectoryEntry>{
                                                 {Root, Root, 0, false},
                                                 {"Hry", Root + "Hry", 1, false},
@@ -327,7 +328,6 @@ TEST_F(FolderPanelTest, ANetworkPathFromTheRegistryHasTheShareAsItsRoot) {
 
   // The share's folder tested and taken like any other.
   Run([&] { F.DirectoryListBox1->OnOpen(Root + "Hry\\Quelmar 2"); });
-  Click(F.Button3);
   Click(F.Button4);
   EXPECT_EQ(F.Label8->Caption(), "...prověřeno OK");
   Click(F.Button5);
@@ -359,6 +359,7 @@ TEST_F(FolderPanelTest, ARootedPathFromTheRegistryIsOnTheCurrentFoldersDrive) {
   EXPECT_EQ(F.Label1->Caption(), Rooted);
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   EXPECT_EQ(F.DirectoryListBox1->Directory(), Game.string());
+  Click(F.Button3);
   ASSERT_FALSE(F.DirectoryListBox1->Entries().empty());
   EXPECT_EQ(F.DirectoryListBox1->Entries().front().Name, Game.root_path().string());
   const auto& Drives = F.DriveComboBox1->Drives();
