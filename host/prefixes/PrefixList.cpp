@@ -87,14 +87,12 @@ std::vector<THostPrefix> DiscoverWinePrefixes(const TPrefixPlaces& Places) {
   if (Places.Chosen.empty())
     return List.Found;
 
-  // The explicit choice keeps the name it was given and the label of the
-  // launcher it belongs to, if any.
+  // The explicit choice is used as it was given, as Wine uses WINEPREFIX,
+  // with the label of the launcher it belongs to, if any.
   THostPrefix Chosen{Places.Chosen, "Wine", false, 0, true};
-  TPrefixList Alone;
-  if (Alone.Add(Places.Chosen, "")) {
-    Chosen.Path = Alone.Found.front().Path;
-    Chosen.Modified = Alone.Found.front().Modified;
-  }
+  struct stat Info;
+  if (IsRegularFile(Chosen.Path + "/system.reg", Info))
+    Chosen.Modified = static_cast<std::int64_t>(Info.st_mtim.tv_sec);
   const auto Real = RealPath(Chosen.Path);
   std::vector<THostPrefix> Prefixes = {Chosen};
   for (const THostPrefix& Found : List.Found) {

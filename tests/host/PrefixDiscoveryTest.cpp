@@ -220,6 +220,7 @@ TEST(PrefixDiscovery, AnExplicitPrefixComesFirstWithTheLabelOfItsLauncher) {
   TFakeHome Home;
   const fs::path Compat = Home.Home() / ".local/share/Steam/steamapps/compatdata/3365930464";
   TFakeHome::MakePrefix(Compat / "pfx");
+  fs::create_directory_symlink(Compat / "pfx", Home.Home() / "q2");
   TFakeHome::MakePrefix(Home.Home() / ".wine");
   struct TCase {
     std::string Chosen;
@@ -227,10 +228,8 @@ TEST(PrefixDiscovery, AnExplicitPrefixComesFirstWithTheLabelOfItsLauncher) {
     std::size_t Count;
   };
   const TCase Cases[] = {
-      // Proton's compatdata folder stands for its pfx.
-      {Compat.string() + "/",
-       {"home/.local/share/Steam/steamapps/compatdata/3365930464/pfx", "Steam 3365930464"},
-       2},
+      // Named as given, through a link: known by where it leads.
+      {(Home.Home() / "q2").string(), {"home/q2", "Steam 3365930464"}, 2},
       {(Home.Home() / ".wine").string(), {"home/.wine", "Wine"}, 2},
       // Not a prefix (yet): still the one chosen.
       {(Home.Root() / "new").string(), {"new", "Wine"}, 3},
