@@ -376,7 +376,10 @@ LRESULT CALLBACK TWin32Form::TImpl::ApplicationProc(HWND Handle, UINT Message, W
   auto* Self = reinterpret_cast<TImpl*>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
   switch (Message) {
   case WM_ACTIVATE:
-    if (Self && LOWORD(WParam) != WA_INACTIVE && IsWindowVisible(Self->Window)) {
+    // Chosen on the task bar, it hands on to the form; an error box over
+    // the form, which keeps it disabled, is Windows' own to bring up.
+    if (Self && LOWORD(WParam) != WA_INACTIVE && IsWindowVisible(Self->Window) &&
+        IsWindowEnabled(Self->Window)) {
       SetActiveWindow(Self->Window);
       return 0;
     }

@@ -201,6 +201,10 @@ TEST_F(Win32WindowTest, TheTaskBarEntryCarriesTheApplicationTitle) {
   EXPECT_TRUE(IsRectEmpty(&Frame));
   // The form has no entry of its own.
   EXPECT_FALSE(GetWindowLongPtrW(Main, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  // Chosen there, the entry hands on to the form.
+  SetActiveWindow(Owner);
+  Drain();
+  EXPECT_EQ(GetActiveWindow(), Main);
 
   // Its minimise button puts the whole program on the task bar, and back.
   SendMessageW(Main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
