@@ -34,18 +34,6 @@ bool WriteWhole(const std::string& Path, const std::string& Text) {
   return Done == static_cast<std::int64_t>(Text.size());
 }
 
-// Makes Folder and each missing parent below Base.
-bool MakeFolders(const std::string& Base, const std::string& Below) {
-  std::string Folder = Base;
-  std::istringstream Names(Below);
-  for (std::string Name; std::getline(Names, Name, '/');) {
-    Folder += Name + "/";
-    if (!HostFolderExists(Folder) && !HostCreateFolder(Folder))
-      return false;
-  }
-  return true;
-}
-
 // The entry with Exec and TryExec naming the program where it lies.
 std::string PointedAt(const std::string& Entry, const std::string& Program) {
   std::istringstream Lines(Entry);
@@ -109,7 +97,7 @@ bool InstallDesktopEntry(const TPrint& Out, const TPrint& Err) {
     }
     if (Copy.Entry)
       Text = PointedAt(Text, Bin + Q2_EXE_NAME);
-    if (!MakeFolders(Data, Copy.Below) || !WriteWhole(To, Text)) {
+    if (!HostCreateFolders(Data + Copy.Below + "/") || !WriteWhole(To, Text)) {
       Err("Cannot write " + To + "\n");
       Done = false;
       continue;

@@ -58,6 +58,18 @@ bool HostCreateFolder(const std::string& Path) {
   HostLog((Made ? "created folder " : "could not create folder ") + Path);
   return Made;
 }
+bool HostCreateFolders(const std::string& Folder) {
+  THost& Host = HostInUse();
+  for (std::size_t At = 1; At <= Folder.size(); ++At) {
+    if (At < Folder.size() && Folder[At] != '/' && Folder[At] != '\\')
+      continue;
+    // A drive ("C:") is no folder to make.
+    const std::string Level = Folder.substr(0, At);
+    if (Level.back() != ':' && !Host.FolderExists(Level))
+      Host.CreateFolder(Level);
+  }
+  return Host.FolderExists(Folder);
+}
 bool HostDeleteFile(const std::string& Path) {
   const bool Deleted = HostInUse().RemoveFile(Path);
   HostLog((Deleted ? "deleted " : "could not delete ") + Path);

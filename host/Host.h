@@ -111,6 +111,8 @@ void HostRunUiPump();
 bool HostFileExists(const std::string& Path);
 bool HostFolderExists(const std::string& Path);
 bool HostCreateFolder(const std::string& Path);
+// Makes Folder and each missing folder above it; whether Folder exists then.
+bool HostCreateFolders(const std::string& Folder);
 bool HostDeleteFile(const std::string& Path);
 bool HostMoveFile(const std::string& From, const std::string& To);
 std::string HostExeFolder();

@@ -7,21 +7,6 @@
 
 namespace {
 
-bool IsSeparator(char C) {
-  return C == '/' || C == '\\';
-}
-
-// Each missing folder from the root down.
-void MakeFolders(THost& Host, const std::string& Folder) {
-  for (std::size_t At = 1; At <= Folder.size(); ++At) {
-    if (At < Folder.size() && !IsSeparator(Folder[At]))
-      continue;
-    const std::string Level = Folder.substr(0, At);
-    if (Level.back() != ':' && !Host.FolderExists(Level))
-      Host.CreateFolder(Level);
-  }
-}
-
 std::string Now() {
   const std::time_t Time = std::time(nullptr);
   char Text[32] = "";
@@ -38,7 +23,8 @@ void TInstallLog::Open(const std::string& Folder) {
     return;
   try {
     THost& Host = HostInUse();
-    MakeFolders(Host, Folder);
+    if (!HostCreateFolders(Folder))
+      return;
     const std::string Path = Folder + "install.log";
     if (Host.FindFirstSize(Path) > MaxSize) {
       Host.RemoveFile(Path + ".1");
