@@ -1,28 +1,58 @@
-// The program entry on Windows: the window, its start-up, the message loop.
+// The program entry on Windows: an action from the command line without the
+// window, else the window, its start-up and the message loop.
 
+#include "app/ProgramRun.h"
 #include "components/TApplication.h"
 #include "gui/win32/TWin32Form.h"
+#include "gui/win32/Win32Console.h"
+#include "host/InstallLog.h"
 #include "host/Win32Host.h"
 #include "installer/TForm1.h"
 
 #include <windows.h>
 // Built on windows.h.
 #include <commctrl.h>
+#include <shellapi.h>
+
+namespace {
+
+// The arguments after the program's name, in UTF-8.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> Result;
+  int Count = 0;
+  if (LPWSTR* Words = CommandLineToArgvW(GetCommandLineW(), &Count)) {
+    for (int K = 1; K < Count; ++K)
+      Result.push_back(Utf8FromWide(Words[K]));
+    LocalFree(Words);
+  }
+  return Result;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
-  // The manifest asks for common controls 6, so the controls take the system's visual style.
-  INITCOMMONCONTROLSEX Controls{sizeof Controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&Controls);
-
   std::wstring Exe(MAX_PATH, L'\0');
   Exe.resize(GetModuleFileNameW(nullptr, Exe.data(), static_cast<DWORD>(Exe.size())));
   Application().Title = TApplication::TitleFromExeName(Utf8FromWide(Exe));
+
+  const TCommandLine Line = ParseCommandLine(Arguments());
+  if (Line.Action != TCommandAction::Window) {
+    TConsole Console = Win32Console();
+    return RunAction(Line, Console);
+  }
+
+  // The manifest asks for common controls 6, so the controls take the system's visual style.
+  INITCOMMONCONTROLSEX Controls{sizeof Controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&Controls);
 
   TForm1 Form1(nullptr);
   TWin32Form Window(Form1);
   // The start-up runs while the window is still hidden; an error in it is
   // shown, and the window opens all the same.
-  Application().Dispatch([&] { Form1.OnCreate(&Form1); });
+  StartRun(Form1, Line);
   Window.ShowFirst(CmdShow);
-  return Window.Run();
+  const int Result = Window.Run();
+  FinishRun(Form1);
+  InstallLog().Close();
+  return Result;
 }

@@ -158,8 +158,8 @@ void TWin32Form::TImpl::Build() {
   Class.cbSize = sizeof Class;
   Class.hInstance = Instance;
   Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  // The generic application icon: the program has none of its own.
-  Class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+  // The program's own icon, resource 1.
+  Class.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(1));
   Class.lpfnWndProc = FormProc;
   Class.lpszClassName = FormClass;
   RegisterClassExW(&Class);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows program's command line under Wine, and its version resource.
+#
+#   tests/win32/cli.sh [BUILD_DIR]      (default build-win64)
+#
+# WINEPREFIX, when set, is used as it is; otherwise a fresh one is made.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build-win64}" && pwd)
+EXE="$BUILD/gui/win32/Quelmar2cz.exe"
+VERSION=$(sed -n 's/^project(Quelmar2Cz VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+NAMES=(Qm2.dei Qm2.dem Qm2.min Qm2.msg game.dlg)
+ENGLISH=(2563 82944 14572 10161 59603)
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WORK=$(mktemp -d)
+[ -n "${WINEPREFIX:-}" ] || export WINEPREFIX="$WORK/prefix"
+trap 'rm -rf "$WORK"' EXIT
+
+fail() {
+  echo "cli: FAILED: $*" >&2
+  exit 1
+}
+
+echo "-- the version resource"
+wrestool -x --raw -t 16 "$EXE" | iconv -c -f UTF-16LE -t UTF-8 | tr -s '\000-\037' '\n' >"$WORK/version"
+for text in "ProductName" "Quelmar 2 Czech localisation" "Čeština pro Quelmar 2" \
+  "Czech localisation installer for Quelmar 2 : Vestorina" \
+  "Instalátor češtiny do hry Quelmar 2 : Vestorina" "$VERSION"; do
+  grep -qxF "$text" "$WORK/version" || fail "the version resource lacks \"$text\""
+done
+[ "$(grep -cxF "$VERSION" "$WORK/version")" -eq 4 ] || fail "not every version string is $VERSION"
+wrestool -l "$EXE" | grep -q 'type=group_icon' || fail "the program has no icon"
+
+# A game folder on Wine's Z: drive, with upper-case names as a FAT copy may have.
+GAME="$WORK/game"
+mkdir -p "$GAME/DATA/GAME"
+for k in 0 1 2 3 4; do
+  head -c "${ENGLISH[$k]}" /dev/urandom >"$GAME/DATA/GAME/${NAMES[$k]^^}"
+done
+WIN_GAME="Z:${GAME//\//\\}"
+cp "$EXE" "$WORK/Quelmar2cz.exe"
+
+run() { # expected exit code, arguments...
+  local expected=$1 code=0
+  shift
+  wine "$WORK/Quelmar2cz.exe" "$@" >"$WORK/out" 2>"$WORK/err" || code=$?
+  [ "$code" -eq "$expected" ] || fail "$* exited with $code, not $expected: $(cat "$WORK/out" "$WORK/err")"
+}
+
+echo "-- --status, --install, --restore"
+run 0 --status --game-dir "$WIN_GAME"
+grep -qF "Game folder: $WIN_GAME (given with --game-dir)" "$WORK/out" || fail "--status: $(cat "$WORK/out")"
+grep -qx "Status: Inst:EN Back:No" "$WORK/out" || fail "--status: $(cat "$WORK/out")"
+for k in 0 1 2 3 4; do
+  grep -qE "^  ${NAMES[$k]} +${ENGLISH[$k]}$" "$WORK/out" || fail "--status lacks ${NAMES[$k]}: $(cat "$WORK/out")"
+done
+run 0 --install --game-dir "$WIN_GAME"
+for name in "${NAMES[@]}"; do
+  cmp -s "$GAME/DATA/GAME/$name" "$ROOT/assets/$name" || fail "--install did not write $name"
+done
+run 4 --install --game-dir "$WIN_GAME"
+grep -q "Install is not offered" "$WORK/err" || fail "a second --install: $(cat "$WORK/err")"
+run 0 --restore --game-dir "$WIN_GAME"
+for k in 0 1 2 3 4; do
+  [ "$(stat -c %s "$GAME/DATA/GAME/${NAMES[$k]}")" -eq "${ENGLISH[$k]}" ] || fail "--restore: ${NAMES[$k]}"
+done
+run 2 --status --bogus
+grep -q "^Usage: Quelmar2cz" "$WORK/err" || fail "no usage for a wrong option"
+run 0 --version
+[ "$(tr -d '\r' <"$WORK/out")" = "Quelmar2cz $VERSION" ] || fail "--version: $(cat "$WORK/out")"
+
+echo "-- the log under %LOCALAPPDATA%"
+LOG=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Quelmar2cz/install.log' | head -1)
+[ -n "$LOG" ] || fail "no log under %LOCALAPPDATA%\\Quelmar2cz"
+grep -qF "wrote $WIN_GAME\\data\\game\\game.dlg (54521 bytes)" "$LOG" || fail "the log lacks the written file"
+grep -qF "final status:  / Inst:EN / Back:NO" "$LOG" || fail "the log lacks the final status"
+echo "cli: OK"
