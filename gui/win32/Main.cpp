@@ -12,19 +12,16 @@
 #include <windows.h>
 // Built on windows.h.
 #include <commctrl.h>
-#include <shellapi.h>
+#include <cstdlib>
 
 namespace {
 
-// The arguments after the program's name, in UTF-8.
+// The arguments after the program's name, in UTF-8, as the run-time
+// library split them for wWinMain (no shell32 needed).
 std::vector<std::string> Arguments() {
   std::vector<std::string> Result;
-  int Count = 0;
-  if (LPWSTR* Words = CommandLineToArgvW(GetCommandLineW(), &Count)) {
-    for (int K = 1; K < Count; ++K)
-      Result.push_back(Utf8FromWide(Words[K]));
-    LocalFree(Words);
-  }
+  for (int K = 1; K < __argc && __wargv; ++K)
+    Result.push_back(Utf8FromWide(__wargv[K]));
   return Result;
 }
 
