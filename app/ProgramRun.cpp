@@ -6,10 +6,18 @@
 #include "host/Host.h"
 #include "host/HostEnvironment.h"
 #include "host/InstallLog.h"
+#include "installer/PrefixChoice.h"
 
 namespace {
 
 const char* const ProgramName = "Quelmar2cz";
+
+// The prefix --prefix named, which the host's own account of its choice does not know.
+std::string GivenPrefix;
+
+std::string PrefixInUse() {
+  return GivenPrefix.empty() ? HostPrefixInUse() : GivenPrefix + " (given with --prefix)";
+}
 
 bool IsRelative(const std::string& Path) {
   return !Path.empty() && Path[0] != '/' && Path[0] != '\\' &&
@@ -61,7 +69,7 @@ std::string FolderReport(const TForm1& Form, const std::string& Title, const std
 
 std::string StatusReport(const TForm1& Form) {
   std::string Text;
-  if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty())
+  if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     Text += "Wine prefix: " + Prefix + "\n";
   Text += "Game folder: " +
           (Form.State.GamePath.empty() ? std::string("not found") : Form.State.GamePath) + " (" +
@@ -114,6 +122,22 @@ int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& 
   return ExitFailed;
 }
 
+// Every prefix found, where it came from, and which hold the game.
+int ListPrefixes(TConsole& Console) {
+  const std::vector<THostPrefix> Prefixes = GamePrefixes();
+  if (Prefixes.empty()) {
+    Console.Err("No Wine prefix found.\n");
+    return ExitNoGame;
+  }
+  bool Game = false;
+  for (const THostPrefix& Prefix : Prefixes) {
+    Console.Out(Prefix.Path + "\n  " + Prefix.Label + (Prefix.Explicit ? ", chosen" : "") +
+                (Prefix.HoldsGame ? ", holds the game" : "") + "\n");
+    Game = Game || Prefix.HoldsGame;
+  }
+  return Game ? ExitDone : ExitNoGame;
+}
+
 } // namespace
 
 const char* ProgramVersion() {
@@ -130,13 +154,17 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
     if (Shown)
       Shown(Text, Title);
   };
-  if (!Line.Prefix.empty())
-    HostSetPrefix(GivenFolder(Line.Prefix));
-  if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty())
-    HostLog("Wine prefix: " + Prefix);
+  GivenPrefix.clear();
+  if (!Line.Prefix.empty()) {
+    GivenPrefix = GivenFolder(Line.Prefix);
+    HostUsePrefix(GivenPrefix);
+  }
   if (!Line.GameDir.empty())
     Form.State.GivenGamePath = GivenFolder(Line.GameDir);
   Application().Dispatch([&] { Form.OnCreate(&Form); });
+  // After the start-up, which may have chosen among several prefixes.
+  if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
+    HostLog("Wine prefix: " + Prefix);
   HostLog("game folder: " + (Form.State.GamePath.empty() ? "-" : Form.State.GamePath) + " (" +
           HowFound(Form) +
           (GameFound(Form) || Form.State.GamePath.empty() ? "" : ", no data\\game in it") + ")");
@@ -187,12 +215,7 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
     });
     break;
   case TCommandAction::ListPrefixes:
-    if (const std::string Prefix = HostPrefixInUse(); !Prefix.empty()) {
-      Console.Out(Prefix + (Form.State.GamePath.empty() ? "" : ": holds the game") + "\n");
-    } else {
-      Console.Err("Wine prefixes exist only on Linux.\n");
-      Result = ExitUsage;
-    }
+    Result = ListPrefixes(Console);
     break;
   default:
     break;

@@ -15,5 +15,3 @@ std::string HostStateFolder();
 std::string HostDataFolder();
 // The Wine prefix in use and what chose it; empty on Windows.
 std::string HostPrefixInUse();
-// Makes Prefix the Wine prefix for the rest of the run; nothing on Windows.
-void HostSetPrefix(const std::string& Prefix);

@@ -2,18 +2,8 @@
 #include "host/WinePath.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
-
-std::string Home() {
-  if (const char* Env = std::getenv("HOME"); Env && *Env)
-    return Env;
-  if (const passwd* User = getpwuid(getuid()); User && User->pw_dir)
-    return User->pw_dir;
-  return "";
-}
 
 // The XDG variable when it names an absolute folder (the rule says others
 // are to be ignored), else Fallback below the home folder.
@@ -21,7 +11,7 @@ std::string XdgFolder(const char* Variable, const char* Fallback) {
   std::string Folder;
   if (const char* Env = std::getenv(Variable); Env && *Env == '/')
     Folder = Env;
-  else if (const std::string H = Home(); !H.empty())
+  else if (const std::string H = WineHome(); !H.empty())
     Folder = H + "/" + Fallback;
   else
     return "";
@@ -48,8 +38,4 @@ std::string HostPrefixInUse() {
   if (Prefix == WineHome() + "/.wine")
     return Prefix + " (the default, WINEPREFIX unset)";
   return Prefix + " (found holding the game)";
-}
-
-void HostSetPrefix(const std::string& Prefix) {
-  setenv("WINEPREFIX", Prefix.c_str(), 1);
 }

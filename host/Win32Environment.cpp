@@ -22,5 +22,3 @@ std::string HostDataFolder() {
 std::string HostPrefixInUse() {
   return "";
 }
-
-void HostSetPrefix(const std::string&) {}

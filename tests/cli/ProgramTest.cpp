@@ -51,7 +51,10 @@ protected:
     fs::copy_file(Given && *Given ? Given : Q2_BUILT_PROGRAM, Program);
     setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
   }
-  ~ProgramTest() override { unsetenv("XDG_STATE_HOME"); }
+  ~ProgramTest() override {
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", FSavedHome.c_str(), 1);
+  }
 
   TRun Run(const std::vector<std::string>& Arguments) {
     std::string Command = Quoted(Program.string());
@@ -71,6 +74,7 @@ protected:
   TempFolder Work;
   TempFolder State;
   fs::path Program = Work / "Quelmar2cz";
+  std::string FSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
 };
 
 std::vector<std::uint8_t> Asset(const char* Name) {
@@ -261,6 +265,8 @@ TEST_F(ProgramTest, GameDirAndPrefixReplaceTheRegistryAndTheEnvironment) {
   const TRun Found = Run({"--status", "--prefix", Registered});
   EXPECT_EQ(Found.Code, 0) << Found.Err;
   EXPECT_TRUE(Holds(Found.Out, "Status: Inst:EN Back:No")) << Found.Out;
+  EXPECT_TRUE(Holds(Found.Out, "Wine prefix: " + Registered + " (given with --prefix)"))
+      << Found.Out;
 }
 
 TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
@@ -276,10 +282,10 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
   const std::string Data = "C:\\Hry\\Quelmar 2\\data\\game\\";
   const std::vector<std::string> Expected = {
       std::string("== Quelmar2cz ") + Q2_VERSION + ", command line",
-      "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
       "checked " + Data +
           ": Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, game.dlg "
           "59603, total 169843: the English set",
+      "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
       "game folder: C:\\Hry\\Quelmar 2 (from the registry)",
       "moved " + Data + "Qm2.dem -> " + Data + "Orig_en\\Qm2.dem (82944 bytes)",
       "wrote " + Data + "Qm2.dem (75790 bytes)",
@@ -309,6 +315,41 @@ TEST_F(ProgramTest, ALogThatCannotBeWrittenStopsNothing) {
   EXPECT_EQ(Install.Code, 0) << Install.Err;
   EXPECT_EQ(Install.Err, "");
   EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), Asset("game.dlg"));
+}
+
+TEST_F(ProgramTest, ALogPastItsBoundMakesWayForANewOne) {
+  const fs::path Folder = State / "Quelmar2cz";
+  fs::create_directories(Folder);
+  const std::string Long(300 * 1024, '#');
+  WriteText(Folder / "install.log", Long);
+  WriteText(Folder / "install.log.1", "the oldest run\n");
+  Run({"--status"});
+  EXPECT_EQ(ReadText(Folder / "install.log.1"), Long);
+  const std::string Fresh = Log();
+  EXPECT_EQ(Fresh.find('#'), std::string::npos);
+  EXPECT_TRUE(Holds(Fresh, "== Quelmar2cz")) << Fresh;
+
+  // Under the bound the log grows run by run.
+  Run({"--status"});
+  EXPECT_EQ(Log().rfind(Fresh, 0), 0u);
+  EXPECT_GT(Log().size(), Fresh.size());
+  EXPECT_EQ(ReadText(Folder / "install.log.1"), Long);
+}
+
+TEST_F(ProgramTest, ListPrefixesTellsWhichHoldTheGame) {
+  // A home of its own: no launcher of this machine adds its prefixes.
+  TempFolder Home;
+  setenv("HOME", Home.Path().c_str(), 1);
+  const TRun Without = Run({"--list-prefixes"});
+  EXPECT_EQ(Without.Code, 3) << Without.Out << Without.Err;
+  EXPECT_TRUE(Holds(Without.Out, Prefix.Root().string() + "\n")) << Without.Out;
+  EXPECT_FALSE(Holds(Without.Out, "holds the game")) << Without.Out;
+
+  Prefix.RegisterGame();
+  const TRun With = Run({"--list-prefixes"});
+  EXPECT_EQ(With.Code, 0) << With.Err;
+  EXPECT_TRUE(Holds(With.Out, Prefix.Root().string() + "\n")) << With.Out;
+  EXPECT_TRUE(Holds(With.Out, "holds the game")) << With.Out;
 }
 
 // Without an action the arguments are not the program's: the window opens
