@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   // The application's name is its windows' class (WM_CLASS), by which task
   // bars and docks name a program that no desktop entry describes.
   QCoreApplication::setApplicationName(QString::fromStdString(Application().Title));
+  // Where the menu entry describes it (Wayland's app id), the installed entry's name.
+  QGuiApplication::setDesktopFileName(Q2_APP_ID);
   InstallQtUiPump();
 
   TForm1 Form1(nullptr);
