@@ -25,14 +25,15 @@ appstreamcli validate --no-net "$BUILD/packaging/$ID.metainfo.xml" || fail "the 
 echo "-- lintian"
 lintian --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
-! grep -q '^E:' "$WORK/lintian" || fail "lintian reports errors"
+! grep -q "^E:" "$WORK/lintian" || fail "lintian reports errors"
 
 echo "-- the .deb's files"
 dpkg-deb -c "$DEB" | awk '{print $NF}' >"$WORK/files"
 for path in ./usr/bin/Quelmar2cz ./usr/share/applications/$ID.desktop \
   ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
   ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/icons/hicolor/128x128/apps/$ID.png \
-  ./usr/share/icons/hicolor/256x256/apps/$ID.png ./usr/share/doc/quelmar2cz/copyright; do
+  ./usr/share/icons/hicolor/256x256/apps/$ID.png ./usr/share/doc/quelmar2cz/copyright \
+  ./usr/share/man/man1/Quelmar2cz.1.gz; do
   grep -qx "$path" "$WORK/files" || fail "the .deb lacks $path"
 done
 dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not depend on Qt"
