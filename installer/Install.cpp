@@ -64,6 +64,10 @@ void TForm1::Button2Click(TObject*) {
   // there would leave no English copy.
   if (const int Missing = BackupShortfall(true); Missing > 0)
     return Refuse(Missing);
+  // The other spelling of a name would take the written file in place of
+  // the one moved away, and be lost.
+  if (const int Twins = CaseTwins(State.GameDataPath, Names); Twins > 0)
+    return Refuse(Twins);
 
   if (!HostFolderExists(State.BackupPath))
     HostCreateFolder(State.BackupPath);

@@ -89,5 +89,9 @@ public:
 // link back to the game data folder, and its "copies" are the game's files.
 bool LinksBack(const std::string& Backup);
 
+// How many of Names Folder holds under more than one spelling (Qm2.dei beside
+// QM2.DEI), as only a file system that tells case apart allows.
+int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names);
+
 // Size of the first entry matching Name, as a signed 32-bit number; -1 when none.
 std::int32_t FileSizeOf(const std::string& Name);

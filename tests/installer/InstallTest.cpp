@@ -256,20 +256,26 @@ TEST_F(InstallTest, NoOtherHandlerRunsWhileTheInstallRefreshesTheWindow) {
 
 // A folder holding two names that differ only in case, reached through a
 // game path spelled otherwise than the disk: the file spelled exactly as the
-// program names it is the one taken, as Wine takes it.
-TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneIsTaken) {
+// program names it is the one checked, as Wine takes it. Install refuses
+// there: once that file is backed up, the other spelling would be the one
+// written over, and it has no copy.
+TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneCountsAndInstallRefuses) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows' names ignore case: a folder cannot hold both";
 #endif
   Prefix.RegisterGame("C:\\HRY\\quelmar 2");
   Prefix.PutEnglish();
-  const auto Originals = FilesIn(Prefix.Data());
   WritePlaceholder(Prefix.Data() / "QM2.DEI", 999, 7);
+  const auto Originals = FilesIn(Prefix.Data());
+  const auto Twin = ReadBytes(Prefix.Data() / "QM2.DEI");
   TForm1& F = Start();
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   ASSERT_TRUE(F.Button2->Enabled());
   Click(F.Button2);
   EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(FilesIn(Prefix.Backup()), Originals);
-  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+  EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
+  EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_EQ(FilesIn(Prefix.Data()), Originals);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "QM2.DEI"), Twin);
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
 }
