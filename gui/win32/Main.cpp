@@ -5,6 +5,7 @@
 #include "components/TApplication.h"
 #include "gui/win32/TWin32Form.h"
 #include "gui/win32/Win32Console.h"
+#include "gui/win32/Win32ErrorBox.h"
 #include "host/InstallLog.h"
 #include "host/Win32Host.h"
 #include "installer/TForm1.h"
@@ -43,10 +44,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
   InitCommonControlsEx(&Controls);
 
   TForm1 Form1(nullptr);
-  TWin32Form Window(Form1);
-  // The start-up runs while the window is still hidden; an error in it is
-  // shown, and the window opens all the same.
+  // The start-up runs before the window is built, which then shows its
+  // outcome at once rather than following every step; an error in it is
+  // shown on its own, and the window opens all the same.
+  InstallWin32ErrorBox(nullptr);
   StartRun(Form1, Line);
+  TWin32Form Window(Form1);
   Window.ShowFirst(CmdShow);
   const int Result = Window.Run();
   FinishRun(Form1);

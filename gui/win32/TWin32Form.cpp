@@ -4,6 +4,7 @@
 #include "gui/win32/TWin32Control.h"
 #include "gui/win32/Win32Convert.h"
 #include "gui/win32/Win32ErrorBox.h"
+#include "gui/win32/Win32QuitWhenIdle.h"
 #include "gui/win32/Win32UiPump.h"
 #include "host/Host.h"
 #include "host/Win32Host.h"
@@ -408,7 +409,11 @@ LRESULT CALLBACK TWin32Form::TImpl::ApplicationProc(HWND Handle, UINT Message, W
 
 TWin32Form::TWin32Form(TForm& Form) : F(std::make_unique<TImpl>(Form)) {
   F->Build();
-  InstallWin32ErrorBox(F->Window);
+  // An error box put in before (for the start-up) is kept, now over this window.
+  if (Application().ShowError)
+    SetWin32ErrorBoxOwner(F->Window);
+  else
+    InstallWin32ErrorBox(F->Window);
   InstallWin32UiPump(F->Window);
 }
 
@@ -448,7 +453,11 @@ void TWin32Form::ShowFirst(int CmdShow) {
 
 int TWin32Form::Run() {
   MSG Msg{};
-  while (GetMessageW(&Msg, nullptr, 0, 0) > 0)
+  for (;;) {
+    QuitIfIdleWhenAsked();
+    if (GetMessageW(&Msg, nullptr, 0, 0) <= 0)
+      break;
     TranslateFor(F->Window, Msg);
+  }
   return static_cast<int>(Msg.wParam);
 }
