@@ -11,6 +11,10 @@ public:
   bool CreateFolder(const std::string&) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   bool RenameFile(const std::string&, const std::string&) override { return false; }
+  bool MoveReplacing(const std::string&, const std::string&) override { return false; }
+  THostFileInfo FileInfo(const std::string&) override { return {}; }
+  std::string FirstInUse(const std::vector<std::string>&) override { return ""; }
+  std::string DisplayPath(const std::string& Path) override { return Path; }
   std::string ExeFolder() override { return ""; }
   void RefreshUi() override {}
   std::int64_t FindFirstSize(const std::string&) override { return -1; }
@@ -32,4 +36,5 @@ public:
   std::int64_t ReadBytes(HostByteFile&, void*, std::int64_t) override { return 0; }
   std::int64_t WriteBytes(HostByteFile&, const void*, std::int64_t) override { return 0; }
   void CloseFile(HostByteFile& File) override { File.Handle = -1; }
+  bool FlushFile(HostByteFile&) override { return false; }
 };

@@ -85,6 +85,20 @@ bool HostMoveFile(const std::string& From, const std::string& To) {
     HostLog("could not move " + From + " -> " + To);
   return Moved;
 }
+bool HostReplaceFile(const std::string& From, const std::string& To) {
+  const bool Replaced = HostInUse().MoveReplacing(From, To);
+  HostLog((Replaced ? "put " : "could not put ") + From + " in place of " + To);
+  return Replaced;
+}
+THostFileInfo HostFileInfo(const std::string& Path) {
+  return HostInUse().FileInfo(Path);
+}
+std::string HostFirstInUse(const std::vector<std::string>& Paths) {
+  return HostInUse().FirstInUse(Paths);
+}
+std::string HostDisplayPath(const std::string& Path) {
+  return HostInUse().DisplayPath(Path);
+}
 std::string HostExeFolder() {
   return HostInUse().ExeFolder();
 }
@@ -165,4 +179,7 @@ void HostCloseFile(HostByteFile& File) {
     HostLog("wrote " + Found->second.Path + " (" + Bytes(Found->second.Bytes) + ")");
     Written.erase(Found);
   }
+}
+bool HostFlushFile(HostByteFile& File) {
+  return HostInUse().FlushFile(File);
 }

@@ -41,6 +41,28 @@ struct THostPrefix {
   bool operator==(const THostPrefix&) const = default;
 };
 
+// What one look at a path tells: what is there, its size, and which file
+// it is, so that two names of one file (or a folder and a link to it) are
+// known for one.
+struct THostFileInfo {
+  enum TKind { Missing, File, Folder, Unreadable };
+  TKind Kind = Missing;
+  std::int64_t Size = 0;
+  // Device and inode on POSIX, volume serial and file index on Windows.
+  std::uint64_t Volume = 0;
+  std::uint64_t Index = 0;
+  bool Identified = false;
+  // The name is a symbolic link: what it shows is another name's file.
+  bool Link = false;
+  int Error = 0; // the system's error number when Unreadable
+
+  bool Exists() const { return Kind == File || Kind == Folder; }
+  bool SameAs(const THostFileInfo& Other) const {
+    return Exists() && Other.Exists() && Identified && Other.Identified && Volume == Other.Volume &&
+           Index == Other.Index;
+  }
+};
+
 // An open or closed byte file; the host decides what Handle means.
 class HostByteFile {
 public:
@@ -61,7 +83,17 @@ public:
   virtual bool FolderExists(const std::string& Path) = 0;
   virtual bool CreateFolder(const std::string& Path) = 0;
   virtual bool RemoveFile(const std::string& Path) = 0;
+  // Never replaces. Across file systems the file is copied under a
+  // temporary name beside To, made durable, renamed into place, and only
+  // then is From removed.
   virtual bool RenameFile(const std::string& From, const std::string& To) = 0;
+  // Puts From in To's place in one step, a file there included.
+  virtual bool MoveReplacing(const std::string& From, const std::string& To) = 0;
+  virtual THostFileInfo FileInfo(const std::string& Path) = 0;
+  // The first of Paths that a running program holds open; empty when none.
+  virtual std::string FirstInUse(const std::vector<std::string>& Paths) = 0;
+  // Path the way Windows shows it: drive letter and backslashes.
+  virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
   virtual void RefreshUi() = 0;
 
@@ -96,6 +128,8 @@ public:
   virtual std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) = 0;
   virtual std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) = 0;
   virtual void CloseFile(HostByteFile& File) = 0;
+  // Makes what was written to File durable before it is renamed into place.
+  virtual bool FlushFile(HostByteFile& File) = 0;
 };
 
 // The platform's own host, made on first use.
@@ -115,6 +149,10 @@ bool HostCreateFolder(const std::string& Path);
 bool HostCreateFolders(const std::string& Folder);
 bool HostDeleteFile(const std::string& Path);
 bool HostMoveFile(const std::string& From, const std::string& To);
+bool HostReplaceFile(const std::string& From, const std::string& To);
+THostFileInfo HostFileInfo(const std::string& Path);
+std::string HostFirstInUse(const std::vector<std::string>& Paths);
+std::string HostDisplayPath(const std::string& Path);
 std::string HostExeFolder();
 void HostRefreshUi();
 std::int64_t HostFindFirstSize(const std::string& Name);
@@ -139,3 +177,4 @@ void HostSeek(HostByteFile& File, std::int64_t Position);
 std::int64_t HostReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count);
 std::int64_t HostWriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count);
 void HostCloseFile(HostByteFile& File);
+bool HostFlushFile(HostByteFile& File);

@@ -76,59 +76,6 @@ std::int64_t WriteAll(int Fd, const void* Buffer, std::int64_t Count) {
   return Done;
 }
 
-// A move between file systems: copy to a new file (never over one), make it
-// durable, then remove the source. Any failure leaves the source alone.
-bool CopyAcross(const std::string& From, const std::string& To) {
-  TFd Source(open(From.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat Info;
-  if (!Source.IsOpen() || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
-    return false;
-  TFd Target(open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Info.st_mode & 07777));
-  if (!Target.IsOpen())
-    return false;
-  bool Good = true;
-  std::vector<char> Block(BlockSize);
-  for (;;) {
-    const std::int64_t Got = ReadAll(Source.Get(), Block.data(), BlockSize);
-    if (Got > 0 && WriteAll(Target.Get(), Block.data(), Got) != Got)
-      Good = false;
-    if (!Good || Got < static_cast<std::int64_t>(BlockSize))
-      break;
-  }
-  // A short read is the end only if the whole file came over.
-  struct stat Copied;
-  Good = Good && fstat(Target.Get(), &Copied) == 0 && Copied.st_size == Info.st_size;
-  if (Good) {
-    const timespec Times[2] = {Info.st_atim, Info.st_mtim};
-    futimens(Target.Get(), Times);
-  }
-  Good = Good && fsync(Target.Get()) == 0;
-  Good = Target.Close() && Good;
-  if (Good && unlink(From.c_str()) == 0)
-    return true;
-  unlink(To.c_str());
-  return false;
-}
-
-bool MoveNoReplace(const std::string& From, const std::string& To) {
-#ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno == EXDEV)
-    return CopyAcross(From, To);
-  // Only a file system that can't do it gets the fallback below.
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-    return false;
-#endif
-  if (link(From.c_str(), To.c_str()) == 0) {
-    if (unlink(From.c_str()) == 0)
-      return true;
-    unlink(To.c_str());
-    return false;
-  }
-  return errno == EXDEV && CopyAcross(From, To);
-}
-
 int OpenFile(const std::string& Path, int Flags) {
   const auto Native = WineNativePath(Path);
   if (!Native)
@@ -176,7 +123,47 @@ bool TPosixHost::RenameFile(const std::string& From, const std::string& To) {
   struct stat Info;
   if (!Source || !Target || lstat(Source->c_str(), &Info) != 0)
     return false;
-  return MoveNoReplace(*Source, *Target);
+  return PosixMoveNoReplace(*FCalls, *Source, *Target);
+}
+
+bool TPosixHost::MoveReplacing(const std::string& From, const std::string& To) {
+  const auto Source = WineNativePath(From);
+  const auto Target = WineNativePath(To);
+  struct stat Info;
+  if (!Source || !Target || lstat(Source->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
+    return false;
+  return PosixMoveReplacing(*FCalls, *Source, *Target);
+}
+
+THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
+  THostFileInfo Found;
+  auto Native = WineNativePath(Path);
+  struct stat Info;
+  if (!Native)
+    return Found;
+  // What has this name, a file too: a trailing separator asks for no folder.
+  while (Native->size() > 1 && Native->back() == '/')
+    Native->pop_back();
+  const bool Looked = lstat(Native->c_str(), &Info) == 0;
+  Found.Link = Looked && S_ISLNK(Info.st_mode);
+  if (!Looked || (Found.Link && stat(Native->c_str(), &Info) != 0)) {
+    // A link that leads nowhere (or round in a loop) names nothing.
+    if (!Found.Link && errno != ENOENT && errno != ENOTDIR) {
+      Found.Kind = THostFileInfo::Unreadable;
+      Found.Error = errno;
+    }
+    return Found;
+  }
+  Found.Kind = S_ISDIR(Info.st_mode) ? THostFileInfo::Folder : THostFileInfo::File;
+  Found.Size = S_ISDIR(Info.st_mode) ? 0 : static_cast<std::int64_t>(Info.st_size);
+  Found.Volume = static_cast<std::uint64_t>(Info.st_dev);
+  Found.Index = static_cast<std::uint64_t>(Info.st_ino);
+  Found.Identified = true;
+  return Found;
+}
+
+std::string TPosixHost::DisplayPath(const std::string& Path) {
+  return WineWindowsPath(Path, WinePrefix());
 }
 
 std::string TPosixHost::ExeFolder() {
@@ -263,7 +250,7 @@ void TPosixHost::RegistryClose() {
 
 void TPosixHost::WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) {
   const auto CannotCreate = [&] {
-    throw EFCreateError(Format("Cannot create file %s", Path.c_str()));
+    throw EFCreateError(Format("Cannot create file %s", DisplayPath(Path).c_str()));
   };
   // Not O_TRUNC: the file is emptied only once it is ours. O_NONBLOCK keeps a
   // FIFO without a reader from hanging the open.
@@ -327,6 +314,10 @@ std::int64_t TPosixHost::WriteBytes(HostByteFile& File, const void* Buffer, std:
   if (!File.IsOpen() || Count <= 0)
     return 0;
   return WriteAll(static_cast<int>(File.Handle), Buffer, Count);
+}
+
+bool TPosixHost::FlushFile(HostByteFile& File) {
+  return File.IsOpen() && fsync(static_cast<int>(File.Handle)) == 0;
 }
 
 void TPosixHost::CloseFile(HostByteFile& File) {

@@ -5,6 +5,7 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
+#include "host/PosixMove.h"
 #include "host/WineRegistry.h"
 
 #include <memory>
@@ -18,6 +19,13 @@ public:
   bool RemoveFile(const std::string& Path) override;
   // Never replaces: fails, changing nothing, when To exists.
   bool RenameFile(const std::string& From, const std::string& To) override;
+  bool MoveReplacing(const std::string& From, const std::string& To) override;
+  THostFileInfo FileInfo(const std::string& Path) override;
+  // Looks through every process's open files in /proc, skipping what it may not read.
+  std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  // Through the prefix's drive letters; a path on none of them keeps its
+  // folders with backslashes.
+  std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
 
@@ -43,6 +51,10 @@ public:
   std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
+  bool FlushFile(HostByteFile& File) override;
+
+  // The system calls moves go through; nullptr gives back the real ones.
+  void UseCalls(TPosixCalls* Calls) { FCalls = Calls ? Calls : &PosixSystemCalls(); }
 
 private:
   std::optional<TRegistryKey> FOpenKey;
@@ -53,4 +65,5 @@ private:
   struct TFoundPrefixes;
   std::shared_ptr<const TFoundPrefixes> FFound;
   const TFoundPrefixes& Found(bool Fresh);
+  TPosixCalls* FCalls = &PosixSystemCalls();
 };

@@ -56,6 +56,36 @@ std::int64_t WriteAll(HANDLE File, const void* Buffer, std::int64_t Count) {
   return Done;
 }
 
+// A move to another volume, which MoveFileEx would do by copying straight
+// onto To: a whole, flushed copy under a temporary name beside To, renamed
+// into place, and only then the source removed.
+bool CopyAcross(const std::wstring& From, const std::wstring& To, DWORD RenameFlags) {
+  const std::wstring Partial = To + L".partial";
+  DeleteFileW(Partial.c_str()); // a scrap of an earlier copy that was stopped
+  if (!CopyFileW(From.c_str(), Partial.c_str(), TRUE))
+    return false;
+  const HANDLE Copy = CreateFileW(Partial.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool Flushed = Copy != INVALID_HANDLE_VALUE && FlushFileBuffers(Copy);
+  if (Copy != INVALID_HANDLE_VALUE)
+    CloseHandle(Copy);
+  if (!Flushed || !MoveFileExW(Partial.c_str(), To.c_str(), RenameFlags)) {
+    DeleteFileW(Partial.c_str());
+    return false;
+  }
+  // Both copies are whole now; a source that stays is a second copy, not a loss.
+  return DeleteFileW(From.c_str()) != 0;
+}
+
+bool Move(const std::string& From, const std::string& To, DWORD Flags) {
+  const std::wstring Source = WideFromUtf8(From);
+  const std::wstring Target = WideFromUtf8(To);
+  if (MoveFileExW(Source.c_str(), Target.c_str(), Flags | MOVEFILE_WRITE_THROUGH))
+    return true;
+  return GetLastError() == ERROR_NOT_SAME_DEVICE &&
+         CopyAcross(Source, Target, Flags | MOVEFILE_WRITE_THROUGH);
+}
+
 } // namespace
 
 std::wstring WideFromUtf8(const std::string& Text) {
@@ -104,9 +134,65 @@ bool TWin32Host::RemoveFile(const std::string& Path) {
 }
 
 bool TWin32Host::RenameFile(const std::string& From, const std::string& To) {
-  // Copy allowed for a move across drives; no MOVEFILE_REPLACE_EXISTING.
-  return MoveFileExW(WideFromUtf8(From).c_str(), WideFromUtf8(To).c_str(), MOVEFILE_COPY_ALLOWED) !=
-         0;
+  return Move(From, To, 0);
+}
+
+bool TWin32Host::MoveReplacing(const std::string& From, const std::string& To) {
+  return Move(From, To, MOVEFILE_REPLACE_EXISTING);
+}
+
+THostFileInfo TWin32Host::FileInfo(const std::string& Path) {
+  THostFileInfo Found;
+  const std::wstring Wide = WideFromUtf8(Path);
+  // No access asked for: it opens whatever others hold, folders too.
+  const HANDLE File =
+      CreateFileW(Wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION Info;
+  if (File != INVALID_HANDLE_VALUE) {
+    const bool Got = GetFileInformationByHandle(File, &Info);
+    CloseHandle(File);
+    if (Got) {
+      const bool Folder = (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
+      Found.Size = Folder ? 0
+                          : static_cast<std::int64_t>(std::uint64_t{Info.nFileSizeHigh} << 32 |
+                                                      Info.nFileSizeLow);
+      Found.Volume = Info.dwVolumeSerialNumber;
+      Found.Index = std::uint64_t{Info.nFileIndexHigh} << 32 | Info.nFileIndexLow;
+      Found.Identified = true;
+      return Found;
+    }
+  }
+  const DWORD Error = GetLastError();
+  if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+      Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH)
+    return Found;
+  // What cannot be opened may still be looked at, only not told apart from another name.
+  WIN32_FILE_ATTRIBUTE_DATA Data;
+  if (GetFileAttributesExW(Wide.c_str(), GetFileExInfoStandard, &Data)) {
+    const bool Folder = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
+    Found.Size = Folder ? 0
+                        : static_cast<std::int64_t>(std::uint64_t{Data.nFileSizeHigh} << 32 |
+                                                    Data.nFileSizeLow);
+    return Found;
+  }
+  Found.Kind = THostFileInfo::Unreadable;
+  Found.Error = static_cast<int>(Error);
+  return Found;
+}
+
+std::string TWin32Host::FirstInUse(const std::vector<std::string>& Paths) {
+  for (const std::string& Path : Paths) {
+    const HANDLE File = CreateFileW(WideFromUtf8(Path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File != INVALID_HANDLE_VALUE)
+      CloseHandle(File);
+    else if (GetLastError() == ERROR_SHARING_VIOLATION)
+      return Path;
+  }
+  return "";
 }
 
 std::string TWin32Host::ExeFolder() {
@@ -358,6 +444,10 @@ void TWin32Host::CloseFile(HostByteFile& File) {
     return;
   CloseHandle(HandleOf(File));
   File.Handle = -1;
+}
+
+bool TWin32Host::FlushFile(HostByteFile& File) {
+  return File.IsOpen() && FlushFileBuffers(HandleOf(File));
 }
 
 THost& HostPlatform() {

@@ -21,6 +21,11 @@ public:
   bool RemoveFile(const std::string& Path) override;
   // Never replaces: fails, changing nothing, when To exists.
   bool RenameFile(const std::string& From, const std::string& To) override;
+  bool MoveReplacing(const std::string& From, const std::string& To) override;
+  THostFileInfo FileInfo(const std::string& Path) override;
+  // A file that cannot be opened with share mode 0 is held by another program.
+  std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  std::string DisplayPath(const std::string& Path) override { return Path; }
   std::string ExeFolder() override;
   void RefreshUi() override;
 
@@ -47,6 +52,7 @@ public:
   std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
+  bool FlushFile(HostByteFile& File) override;
 
 private:
   void* FKey = nullptr; // the open HKEY

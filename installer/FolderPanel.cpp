@@ -111,8 +111,7 @@ void TForm1::Button3Click(TObject*) {
 
 void TForm1::Button4Click(TObject*) {
   const std::string Chosen = DirectoryListBox1->Directory();
-  Button2->SetEnabled(CheckFolder(Chosen + DataSuffix, 0));
-  Button6->SetEnabled(CheckFolder(Chosen + BackupSuffix, 1));
+  CheckFolders(Chosen + DataSuffix, Chosen + BackupSuffix);
   const bool Good = Button2->Enabled() || Button6->Enabled();
   Label8->SetCaption(Good ? "...prověřeno OK" : "...chybné soubory");
   if (Good)
@@ -124,15 +123,13 @@ void TForm1::Button5Click(TObject* Sender) {
   Label1->SetCaption(Chosen);
   State.GameDataPath = Chosen + DataSuffix;
   State.BackupPath = Chosen + BackupSuffix;
-  Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
-  Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
+  CheckFolders(State.GameDataPath, State.BackupPath);
   Button7Click(Sender);
 }
 
 void TForm1::Button7Click(TObject*) {
   GroupBox1->SetVisible(false);
-  Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
-  Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
+  CheckFolders(State.GameDataPath, State.BackupPath);
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {

@@ -2,11 +2,45 @@
 
 #include "components/SysUtils.h"
 #include "host/Host.h"
-#include "installer/ByteCopy.h"
+#include "installer/AccentMaps.h"
+#include "installer/FolderLook.h"
+#include "installer/InUse.h"
 #include "installer/TForm1.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+// A stored file is written under this name beside its own and renamed into
+// place whole, so the game's name never holds part of a file.
+std::string WritingName(const std::string& Target) {
+  return Target + ".new";
+}
+
+// How many of the named files the backup folder would lack once the
+// pending moves are done: a missing file counts, and so does a set whose
+// sizes do not add up to the English total.
+int BackupShortfall(const TFolderLook& Look, std::int32_t OrigTotal) {
+  int Missing = 0;
+  int WrongSize = 0;
+  std::int64_t Total = 0;
+  for (const TNamedFile& File : Look.Files) {
+    // A file already in the backup folder is never replaced; a link there is no copy.
+    const THostFileInfo* Found = File.Backup.Exists() ? &File.Backup : &File.Game;
+    if (Found->Kind != THostFileInfo::File || (Found == &File.Backup && File.Backup.Link)) {
+      ++Missing;
+      continue;
+    }
+    Total += CountedSize(*Found);
+    WrongSize += CountedSize(*Found) != File.EnglishSize;
+  }
+  if (Missing == 0 && static_cast<std::int32_t>(Total) != OrigTotal)
+    return std::max(WrongSize, 1);
+  return Missing;
+}
+
+} // namespace
 
 std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
   TMemoryStream& Data = *BinList1->Items()->ItemAt(K)->ItemData();
@@ -16,33 +50,17 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
   return Expected;
 }
 
-// How many of the named files the backup folder would lack once the
-// pending moves are done (Pending) or now: a missing file counts, and so
-// does a set whose sizes do not add up to the English total.
-int TForm1::BackupShortfall(bool Pending) {
-  const std::vector<std::string>& Names = Memo1->Lines().Lines();
-  int Missing = 0;
-  int WrongSize = 0;
-  std::int64_t Total = 0;
-  for (std::size_t K = 0; K < Names.size(); ++K) {
-    std::string Found = State.BackupPath + Names[K];
-    if (!HostFileExists(Found) && Pending)
-      Found = State.GameDataPath + Names[K];
-    if (!HostFileExists(Found)) {
-      ++Missing;
-      continue;
-    }
-    const std::int32_t Size = FileSizeOf(Found);
-    Total += Size;
-    if (K >= 5 || Size != State.OrigSizes[K])
-      ++WrongSize;
+void TForm1::Button2Click(TObject*) {
+  try {
+    Install();
+  } catch (...) {
+    // Whatever stopped it, the window shows the folders as they now are.
+    CheckFolders(State.GameDataPath, State.BackupPath);
+    throw;
   }
-  if (Missing == 0 && static_cast<std::int32_t>(Total) != State.OrigTotal())
-    return std::max(WrongSize, 1);
-  return Missing;
 }
 
-void TForm1::Button2Click(TObject*) {
+void TForm1::Install() {
   Button2->SetEnabled(false);
   for (TLabel* Label : {Label5, Label6, Label7})
     Label->SetCaption("");
@@ -56,76 +74,126 @@ void TForm1::Button2Click(TObject*) {
   // With no names nothing would be backed up before the write phase.
   if (Names.empty())
     return Refuse(BinList1->Items()->Count());
+
+  // Everything that can be known beforehand is checked before the first move.
+  TBinCollection& Items = *BinList1->Items();
+  for (int K = 0; K < Items.Count(); ++K) {
+    const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
+    State.HeaderLen = static_cast<std::int32_t>(Items.ItemAt(K)->ItemData()->Size()) - Expected;
+    if (State.HeaderLen < 0)
+      return;
+  }
+  const TFolderLook Look(State.GameDataPath, State.BackupPath, Names, State.OrigSizes);
+  if (const THostFileInfo* Unreadable = Look.Unreadable())
+    throw EInOutError(Unreadable->Error);
   // Moving into a folder that links back would move nothing and then write
-  // over the only English copy.
-  if (LinksBack(State.BackupPath))
+  // over the only English copy; where a file or a broken link has the
+  // backup folder's name, none can be made.
+  const THostFileInfo& BackupFolder = Look.BackupFolder();
+  if (Look.LinksBack || BackupFolder.Kind == THostFileInfo::File ||
+      (BackupFolder.Kind == THostFileInfo::Missing && BackupFolder.Link))
     return Refuse(static_cast<int>(Names.size()));
-  // A file already in the backup folder is never replaced, so a stale one
-  // there would leave no English copy.
-  if (const int Missing = BackupShortfall(true); Missing > 0)
+  RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
+  if (const int Missing = BackupShortfall(Look, State.OrigTotal()); Missing > 0)
     return Refuse(Missing);
   // The other spelling of a name would take the written file in place of
   // the one moved away, and be lost.
   if (const int Twins = CaseTwins(State.GameDataPath, Names); Twins > 0)
     return Refuse(Twins);
 
-  if (!HostFolderExists(State.BackupPath))
-    HostCreateFolder(State.BackupPath);
+  // The stored files first, under their writing names: a game folder that
+  // cannot take them stops the install while the English files are in place.
+  std::vector<std::string> Writing;
+  const auto Discard = [&] {
+    for (const std::string& Path : Writing)
+      HostDeleteFile(Path);
+  };
+  const TByteMap* Map = State.KeepDiacritics ? nullptr : &StripMap();
+  for (int K = 0; K < Items.Count(); ++K) {
+    const std::string Target = State.GameDataPath + Items.ItemAt(K)->binName();
+    Writing.push_back(WritingName(Target));
+    const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
+    TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
+    State.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
+    const auto* Bytes = static_cast<const std::uint8_t*>(Data.Memory());
+    std::vector<std::uint8_t> Text(Bytes + State.HeaderLen, Bytes + Data.Size());
+    if (Map)
+      for (std::uint8_t& Byte : Text)
+        Byte = (*Map)[Byte];
+    HostByteFile File;
+    HostCreateFile(File, Writing.back());
+    const auto Size = static_cast<std::int64_t>(Text.size());
+    const bool Written =
+        File.IsOpen() && HostWriteBytes(File, Text.data(), Size) == Size && HostFlushFile(File);
+    HostCloseFile(File);
+    if (!Written) {
+      Discard();
+      throw EFCreateError(Format("Cannot create file %s", HostDisplayPath(Target).c_str()));
+    }
+  }
+
+  if (BackupFolder.Kind == THostFileInfo::Missing && !HostCreateFolder(State.BackupPath)) {
+    Discard();
+    Refuse(static_cast<int>(Names.size()));
+    std::string Shown = HostDisplayPath(State.BackupPath);
+    Shown.pop_back();
+    throw EFCreateError(Format("Unable to create directory %s", Shown.c_str()));
+  }
   std::int32_t Moved = 0;
   std::vector<std::string> MovedNames;
-  for (const std::string& Name : Names) {
-    if (!HostFileExists(State.GameDataPath + Name))
+  std::string Failed;
+  for (const TNamedFile& File : Look.Files) {
+    if (File.Game.Kind != THostFileInfo::File)
       continue;
-    if (HostMoveFile(State.GameDataPath + Name, State.BackupPath + Name))
-      MovedNames.push_back(Name);
+    const std::string Game = State.GameDataPath + File.Name;
+    bool Done;
+    if (File.TwoNames())
+      Done = HostDeleteFile(Game); // the move stopped halfway: finished
+    else if (File.Backup.Exists())
+      Done = true; // already backed up; the stored file takes its place
+    else
+      Done = HostMoveFile(Game, State.BackupPath + File.Name);
+    if (Done && (File.TwoNames() || !File.Backup.Exists()))
+      MovedNames.push_back(File.Name);
+    else if (!Done && Failed.empty())
+      Failed = Game;
     ++Moved;
   }
   Label5->SetCaption(Format("záloha en s.%d", Moved));
   HostRefreshUi();
 
-  if (const int Missing = BackupShortfall(false); Missing > 0) {
+  int Missing = 0;
+  for (const TNamedFile& File : Look.Files) {
+    const THostFileInfo Backup = HostFileInfo(State.BackupPath + File.Name);
+    if (Backup.Kind != THostFileInfo::File || CountedSize(Backup) != File.EnglishSize) {
+      ++Missing;
+      if (Failed.empty())
+        Failed = State.GameDataPath + File.Name;
+    }
+  }
+  if (Missing > 0 || !Failed.empty()) {
     // Leave the game as it was rather than half backed up.
     for (const std::string& Name : MovedNames)
       HostMoveFile(State.BackupPath + Name, State.GameDataPath + Name);
-    Label6->SetCaption(Format("chyba zálohy č:%d", Missing));
-    return;
+    Discard();
+    Label6->SetCaption(Format("chyba zálohy č:%d", std::max(Missing, 1)));
+    throw EFCreateError(Format("Cannot move file %s", HostDisplayPath(Failed).c_str()));
   }
   Label6->SetCaption("záloha souborů OK");
   HostRefreshUi();
 
-  const std::string TempPath = HostExeFolder() + "Ftemp.txt";
-  const TByteMap* Map = State.KeepDiacritics ? nullptr : &StripMap();
-  TBinCollection& Items = *BinList1->Items();
   std::int32_t Written = 0;
   for (int K = 0; K < Items.Count(); ++K) {
-    const std::int32_t Expected = WriteItemToTemp(K, TempPath);
-    if (State.HeaderLen < 0)
-      return;
-
     const std::string Target = State.GameDataPath + Items.ItemAt(K)->binName();
-    std::int64_t Copied = 0;
-    {
-      HostByteFile Source;
-      HostByteFile Destination;
-      HostOpenExisting(Source, TempPath);
-      HostCreateFile(Destination, Target);
-      Copied = CopyBytes(Source, Destination, Map, State.HeaderLen);
-      HostCloseFile(Source);
-      HostCloseFile(Destination);
-    }
-    HostDeleteFile(TempPath);
-    // A target that did not take every byte (read-only, held open by the
-    // game, disk full) is not written: say which, with the window showing
-    // the folders as they now are. The English set is safe in the backup.
-    if (Copied != Expected) {
-      Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
-      Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
-      throw EFCreateError(Format("Cannot create file %s", Target.c_str()));
+    if (!HostReplaceFile(Writing[static_cast<std::size_t>(K)], Target)) {
+      // The English set is whole in the backup: Restore is offered.
+      Writing.erase(Writing.begin(), Writing.begin() + K);
+      Discard();
+      throw EFCreateError(Format("Cannot create file %s", HostDisplayPath(Target).c_str()));
     }
     ++Written;
   }
   if (Written == 5)
     Label5->SetCaption("CS instalována");
-  Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
-  Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
+  CheckFolders(State.GameDataPath, State.BackupPath);
 }

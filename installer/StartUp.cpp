@@ -4,6 +4,7 @@
 #include "components/TApplication.h"
 #include "host/Host.h"
 #include "host/InstallLog.h"
+#include "installer/FolderLook.h"
 #include "installer/TForm1.h"
 
 #include <cstdint>
@@ -73,18 +74,25 @@ void TForm1::FormCreate(TObject*) {
       Application().ShowException(E);
     }
   }
-  Button2->SetEnabled(CheckFolder(State.GameDataPath, 0));
-  Button6->SetEnabled(CheckFolder(State.BackupPath, 1));
-}
-
-bool LinksBack(const std::string& Backup) {
-  return HostFolderExists(Backup + "Orig_en\\");
+  CheckFolders(State.GameDataPath, State.BackupPath);
 }
 
 std::int32_t TForm1::FolderTotal(const std::string& Folder, std::uint8_t Mode, std::string* Found) {
   std::int32_t Total = 0;
-  // A backup folder that links back to the game data folder holds no copy.
-  if (HostFolderExists(Folder) && !(Mode == 1 && LinksBack(Folder))) {
+  if (Mode == 1) {
+    // Judged from the game data folder above it: a backup folder that
+    // links back to it holds no copy.
+    std::string Game = Folder;
+    while (!Game.empty() && (Game.back() == '\\' || Game.back() == '/'))
+      Game.pop_back();
+    Game = Game.substr(0, Game.find_last_of("\\/") + 1);
+    const TFolderLook Look(Game, Folder, Memo1->Lines().Lines(), State.OrigSizes);
+    Total = Look.BackupTotal();
+    if (Found)
+      for (const TNamedFile& File : Look.Files)
+        if (File.Backup.Kind == THostFileInfo::File)
+          *Found += Format(" %s %d,", File.Name.c_str(), CountedSize(File.Backup));
+  } else if (HostFolderExists(Folder)) {
     for (const std::string& Line : Memo1->Lines().Lines()) {
       const std::string Name = Folder + Line;
       if (HostFileExists(Name)) {
@@ -115,6 +123,47 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
                  : Total == State.CsTotal ? "the Czech set"
                                           : "neither set"));
   return English;
+}
+
+void TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
+  const TFolderLook Look(GameFolder, BackupFolder, Memo1->Lines().Lines(), State.OrigSizes);
+  const std::int32_t GameTotal = Look.GameTotal();
+  const bool English = GameTotal == State.OrigTotal();
+  const bool BackedUp = Look.BackupTotal() == State.OrigTotal();
+  const bool Interrupted = !English && !BackedUp && Look.Interrupted();
+  const std::string Shown = Label6->Caption();
+  if (English)
+    Label6->SetCaption("Inst:EN");
+  if (GameTotal == State.CsTotal)
+    Label6->SetCaption("Inst:CS");
+  if (Interrupted)
+    Label6->SetCaption(InterruptedGameWord);
+  // A word of an earlier check that no longer holds goes; an install's own
+  // words stay.
+  const bool Stale = Shown == "Inst:EN" || Shown == "Inst:CS" || Shown == InterruptedGameWord;
+  if (!English && GameTotal != State.CsTotal && !Interrupted && Stale)
+    Label6->SetCaption("");
+  Label7->SetCaption(BackedUp ? "Back:OK" : Interrupted ? InterruptedBackupWord : "Back:No");
+  // For the log, each folder as the single check shows it.
+  for (const bool Backup : {false, true}) {
+    std::string Found;
+    for (const TNamedFile& File : Look.Files) {
+      const THostFileInfo& Info = Backup ? File.Backup : File.Game;
+      if (Info.Kind == THostFileInfo::File)
+        Found += Format(" %s %d%s,", File.Name.c_str(), CountedSize(Info),
+                        File.TwoNames() ? " (one file with both names)" : "");
+    }
+    const std::int32_t Total = Backup ? Look.BackupTotal() : GameTotal;
+    HostLog(Format("checked %s:%s total %d: %s", (Backup ? BackupFolder : GameFolder).c_str(),
+                   Found.c_str(), Total,
+                   Total == State.OrigTotal() ? "the English set"
+                   : Total == State.CsTotal   ? "the Czech set"
+                                              : "neither set"));
+  }
+  if (Interrupted)
+    HostLog("the English set is split between the two folders: Restore finishes the job");
+  Button2->SetEnabled(English);
+  Button6->SetEnabled(BackedUp || Interrupted);
 }
 
 std::int32_t FileSizeOf(const std::string& Name) {

@@ -67,13 +67,15 @@ public:
   // The game folder the registry names, in the prefix chosen for it, which
   // becomes the one in use; "" when no prefix holds it.
   std::string FindGamePath();
+  // Both checks on a game data folder and its backup folder, Install and
+  // Restore enabled by them; where a stopped install or restore left the
+  // English files split between the two, the labels say so and Restore
+  // is offered to finish the job.
+  void CheckFolders(const std::string& GameFolder, const std::string& BackupFolder);
 
   // Writes item K's whole data to TempPath and sets HeaderLen from the
   // file's size; gives the size the item is expected to install with.
   std::int32_t WriteItemToTemp(int K, const std::string& TempPath);
-
-  // Named files the backup folder lacks for a complete English set.
-  int BackupShortfall(bool Pending);
 
   // Moves the folder panel's browsing controls to Folder, which becomes
   // the process's current folder; raises EInOutError when it cannot be entered.
@@ -83,11 +85,15 @@ public:
   // Moves them to the last folder shown on that drive, or to its root.
   void ShowDrive(int Index);
   std::map<std::string, std::string> DriveFolders;
+
+private:
+  void Install();
+  void Restore();
 };
 
-// Whether the backup folder holds a backup folder of its own: it is then a
-// link back to the game data folder, and its "copies" are the game's files.
-bool LinksBack(const std::string& Backup);
+// The status words for English files split between the two folders.
+inline constexpr const char* InterruptedGameWord = "Inst:přerušena";
+inline constexpr const char* InterruptedBackupWord = "Back:část";
 
 // How many of Names Folder holds under more than one spelling (Qm2.dei beside
 // QM2.DEI), as only a file system that tells case apart allows.

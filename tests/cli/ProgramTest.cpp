@@ -287,8 +287,9 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
           "59603, total 169843: the English set",
       "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
       "game folder: C:\\Hry\\Quelmar 2 (from the registry)",
+      "wrote " + Data + "Qm2.dem.new (75790 bytes)",
       "moved " + Data + "Qm2.dem -> " + Data + "Orig_en\\Qm2.dem (82944 bytes)",
-      "wrote " + Data + "Qm2.dem (75790 bytes)",
+      "put " + Data + "Qm2.dem.new in place of " + Data + "Qm2.dem",
       "checked " + Data +
           "Orig_en\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, "
           "game.dlg 59603, total 169843: the English set",

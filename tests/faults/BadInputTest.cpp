@@ -365,7 +365,8 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
       } else {
         ASSERT_EQ(Errors.size(), 1u) << Where;
         const std::string Data = Own.GameWindowsPath() + "\\data\\game\\";
-        EXPECT_EQ(Errors[0].rfind("Cannot create file " + Data + "Qm2.dei\n", 0), 0u) << Where;
+        EXPECT_EQ(Errors[0].rfind("Cannot move file " + Data + "Orig_en\\Qm2.dei back\n", 0), 0u)
+            << Where;
         EXPECT_EQ(F.Label6->Caption(), "Inst:EN") << Where;
       }
       EXPECT_TRUE(FilesIn(Own.Data()) == English) << Where << ": English files lost";

@@ -1,7 +1,9 @@
 // Every host call of an install or a restore made to fail, and the process
-// stopped at every one of them: the English files must survive each, the
-// window must not call a half-done job done, and a fresh start must show the
-// folders as they are.
+// stopped at every one of them, on each way a move can go (the file system
+// refusing RENAME_NOREPLACE, the backup folder on another file system): the
+// English files must survive each, the window must not call a half-done job
+// done, a failed job must say so in the error box, and a fresh start must
+// show the folders as they are and offer a button that finishes the job.
 
 #include "components/SysUtils.h"
 #include "components/TApplication.h"
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,7 +99,8 @@ std::string Marks(const fs::path& Folder, const TFileSet& Files) {
 // built and started as the program entry does it.
 class TSession {
 public:
-  explicit TSession(const fs::path& ExeFolder) : Host(ExeFolder.string() + "/") {
+  TSession(const fs::path& ExeFolder, TMoveVariant Variant) : Host(ExeFolder.string() + "/") {
+    Host.MoveVariant(Variant);
     Application().ShowError = [this](const std::string& Text, const std::string&) {
       Errors.push_back(Text);
     };
@@ -123,8 +127,26 @@ struct TOperation {
   std::vector<TStep> Steps;
 };
 
-std::ostream& operator<<(std::ostream& Out, const TOperation& Op) {
-  return Out << Op.Name;
+struct TMatrixCase {
+  TOperation Operation;
+  TMoveVariant Variant;
+};
+
+const char* VariantName(TMoveVariant Variant) {
+  switch (Variant) {
+  case TMoveVariant::Native:
+  case TMoveVariant::Counted:
+    return "";
+  case TMoveVariant::NoReplaceUnsupported:
+    return ", no RENAME_NOREPLACE";
+  case TMoveVariant::CrossDevice:
+    return ", backup on another file system";
+  }
+  return "";
+}
+
+std::ostream& operator<<(std::ostream& Out, const TMatrixCase& Case) {
+  return Out << Case.Operation.Name << VariantName(Case.Variant);
 }
 
 enum class TMode { Fail, FailPartway, Crash };
@@ -147,45 +169,59 @@ bool CanFailPartway(THostCall Kind) {
       THostCall::CreateFolder,     THostCall::DeleteFile,      THostCall::MoveFile,
       THostCall::SetCurrentFolder, THostCall::WriteStreamFile, THostCall::OpenExisting,
       THostCall::CreateFile,       THostCall::ReadBytes,       THostCall::WriteBytes,
+      THostCall::MoveReplacing,      THostCall::FlushFile,       THostCall::SysRenameNoReplace,
+      THostCall::SysRename,        THostCall::SysLink,         THostCall::SysUnlink,
+      THostCall::SysRead,          THostCall::SysWrite,        THostCall::SysFsync,
   };
   return Kinds.count(Kind) != 0;
 }
 
-class FaultMatrix : public ::testing::TestWithParam<TOperation> {
+class FaultMatrix : public ::testing::TestWithParam<TMatrixCase> {
 protected:
   ~FaultMatrix() override {
     std::error_code Ignored;
     fs::current_path(FSavedFolder, Ignored);
   }
 
+  const TOperation& Op() const { return GetParam().Operation; }
+  TMoveVariant Variant() const { return GetParam().Variant; }
+
   void Prepare(GamePrefix& Prefix) const {
     Prefix.RegisterGame();
-    const bool Installed = GetParam().StartsInstalled;
+    const bool Installed = Op().StartsInstalled;
     fs::create_directories(Installed ? Prefix.Backup() : Prefix.Data());
     for (std::size_t K = 0; K < 5; ++K) {
       WriteBytes((Installed ? Prefix.Backup() : Prefix.Data()) / GamePrefix::Names[K],
                  Sets().English[K]);
       if (Installed)
-        WriteBytes(Prefix.Data() / GamePrefix::Names[K], Sets().Accented[K]);
+        WriteBytes(Prefix.Data() / GamePrefix::Names[K], Localised()[K]);
     }
   }
 
-  // The operation's clicks on a started window; After sees it after each.
-  void RunSteps(TSession& S, const std::function<void(TStep)>& After) const {
-    for (const TStep Step : GetParam().Steps) {
-      S.Click(Step == TStep::Install ? S.Form->Button2 : S.Form->Button6);
+  // The operation's clicks on a started window; After sees each one with
+  // whether its button was offered.
+  void RunSteps(TSession& S, const std::function<void(TStep, bool)>& After) const {
+    for (const TStep Step : Op().Steps) {
+      TButton* Button = Step == TStep::Install ? S.Form->Button2 : S.Form->Button6;
+      const bool Offered = Button->Enabled();
+      S.Click(Button);
       if (After)
-        After(Step);
+        After(Step, Offered);
     }
   }
 
   void StartSteps(TSession& S) const {
-    if (!GetParam().KeepDiacritics)
+    if (!Op().KeepDiacritics)
       S.Click(S.Form->CheckBox1);
   }
 
-  const TFileSet& Localised() const {
-    return GetParam().KeepDiacritics ? Sets().Accented : Sets().Plain;
+  const TFileSet& Localised() const { return Op().KeepDiacritics ? Sets().Accented : Sets().Plain; }
+
+  bool Succeeded(TStep Step, const GamePrefix& Prefix) const {
+    const TFileSet Data = FilesIn(Prefix.Data());
+    if (Step == TStep::Restore)
+      return Data == Sets().English;
+    return Data == Localised() && FilesIn(Prefix.Backup()) == Sets().English;
   }
 
   // A success the window claims must be what the folders hold.
@@ -199,49 +235,102 @@ protected:
     }
   }
 
-  // After a run: no English file lost, and a fresh start that tells the
-  // truth about both folders.
-  void CheckAfter(const GamePrefix& Prefix, const fs::path& ExeFolder, TMode Mode, int N,
-                  THostCall Kind, const std::string& Where) {
+  int CountLost(const GamePrefix& Prefix) const {
     const TFileSet Data = FilesIn(Prefix.Data());
     const TFileSet Backup = FilesIn(Prefix.Backup());
     int Lost = 0;
     for (std::size_t K = 0; K < 5; ++K)
       Lost += Data[K] != Sets().English[K] && Backup[K] != Sets().English[K];
-    EXPECT_EQ(Lost, 0) << Where << ": data " << Marks(Prefix.Data(), Data) << ", backup "
-                       << Marks(Prefix.Backup(), Backup);
+    return Lost;
+  }
+
+  std::string Picture(const GamePrefix& Prefix) const {
+    return "data " + Marks(Prefix.Data(), FilesIn(Prefix.Data())) + ", backup " +
+           Marks(Prefix.Backup(), FilesIn(Prefix.Backup()));
+  }
+
+  // A whole English game, or a whole Czech one with the whole English set backed up.
+  static bool Complete(const GamePrefix& Prefix) {
+    const TFileSet Data = FilesIn(Prefix.Data());
+    return Data == Sets().English || ((Data == Sets().Accented || Data == Sets().Plain) &&
+                                      FilesIn(Prefix.Backup()) == Sets().English);
+  }
+
+  // After a run: no English file lost; a fresh start that tells the truth
+  // about both folders; the button it offers reaching a complete state
+  // within two presses; and the next Install losing nothing either.
+  void CheckAfter(const GamePrefix& Prefix, const fs::path& ExeFolder, TMode Mode, int N,
+                  THostCall Kind, const std::string& Where) {
+    const TFileSet Data = FilesIn(Prefix.Data());
+    const TFileSet Backup = FilesIn(Prefix.Backup());
+    const int Lost = CountLost(Prefix);
+    EXPECT_EQ(Lost, 0) << Where << ": " << Picture(Prefix);
     FLost += Lost;
 
     const bool English = Data == Sets().English;
     const bool Czech = Data == Sets().Accented || Data == Sets().Plain;
     const bool BackedUp = Backup == Sets().English;
-    TSession Fresh(ExeFolder);
+    bool Split = !English && !BackedUp;
+    bool OnlyBackedUp = false;
+    for (std::size_t K = 0; K < 5; ++K) {
+      Split = Split && (Data[K] == Sets().English[K] || Backup[K] == Sets().English[K]);
+      OnlyBackedUp = OnlyBackedUp || Data[K] != Sets().English[K];
+    }
+    Split = Split && OnlyBackedUp;
+
+    const std::string Before = Picture(Prefix);
+    TSession Fresh(ExeFolder, Variant());
     TForm1& F = *Fresh.Form;
     EXPECT_TRUE(Fresh.Errors.empty()) << Where;
-    EXPECT_EQ(F.Label6->Caption(), English ? "Inst:EN" : Czech ? "Inst:CS" : "") << Where;
+    EXPECT_EQ(F.Label6->Caption(), English ? "Inst:EN"
+                                   : Czech ? "Inst:CS"
+                                   : Split ? InterruptedGameWord
+                                           : "")
+        << Where << ": " << Before;
     EXPECT_EQ(F.Button2->Enabled(), English) << Where;
-    EXPECT_EQ(F.Label7->Caption(), BackedUp ? "Back:OK" : "Back:No") << Where;
-    EXPECT_EQ(F.Button6->Enabled(), BackedUp) << Where;
-    if (!F.Button2->Enabled() && !F.Button6->Enabled() && Lost == 0)
-      FStuck[{Marks(Prefix.Data(), Data), Marks(Prefix.Backup(), Backup)}]
-            [std::string(HostCallName(Kind)) + " " + ModeName(Mode)]
-                .push_back(N);
+    EXPECT_EQ(F.Label7->Caption(), BackedUp ? "Back:OK"
+                                   : Split  ? InterruptedBackupWord
+                                            : "Back:No")
+        << Where << ": " << Before;
+    EXPECT_EQ(F.Button6->Enabled(), BackedUp || Split) << Where << ": " << Before;
+
+    // The button on offer, Restore first, pressed until the game is whole.
+    int Presses = 0;
+    while (!Complete(Prefix) && Presses < 2) {
+      TButton* Offered = F.Button6->Enabled()   ? F.Button6
+                         : F.Button2->Enabled() ? F.Button2
+                                                : nullptr;
+      if (!Offered)
+        break;
+      Fresh.Click(Offered);
+      ++Presses;
+      EXPECT_EQ(CountLost(Prefix), 0) << Where << ", then pressed " << Offered->Name();
+    }
+    if (!Complete(Prefix) && Lost == 0)
+      FStuck[Before][std::string(HostCallName(Kind)) + " " + ModeName(Mode)].push_back(N);
+    if (F.Button2->Enabled()) {
+      Fresh.Click(F.Button2);
+      EXPECT_EQ(CountLost(Prefix), 0) << Where << ", then installed";
+      EXPECT_TRUE(Complete(Prefix)) << Where << ", then installed: " << Picture(Prefix);
+    }
+    EXPECT_TRUE(Fresh.Errors.empty()) << Where << ": " << Fresh.Errors.front();
     fs::current_path(FSavedFolder);
   }
 
   void PrintStuck() const {
     if (FStuck.empty())
       return;
-    std::cout << GetParam().Name
-              << ": after these a fresh start offers neither Install nor Restore\n"
+    std::cout << GetParam()
+              << ": after these neither a fresh start nor two presses of the button it offers\n"
+                 "  reach a whole English game or a whole Czech one with its backup\n"
                  "  (files Qm2.dei Qm2.dem Qm2.min Qm2.msg game.dlg: E English, C Czech,"
                  " c Czech without accents, 0 empty, - missing)\n"
-                 "  data   backup  call that failed or crashed, at call numbers\n";
+                 "  folders                        call that failed or crashed, at call numbers\n";
     for (const auto& [State, Points] : FStuck) {
       bool First = true;
       for (const auto& [What, Numbers] : Points) {
-        std::cout << "  " << (First ? State.first : "     ") << "  "
-                  << (First ? State.second : "     ") << "   " << What << " at";
+        std::cout << "  " << (First ? State : std::string(State.size(), ' ')) << "  " << What
+                  << " at";
         for (const int N : Numbers)
           std::cout << ' ' << N;
         std::cout << '\n';
@@ -252,24 +341,25 @@ protected:
 
   fs::path FSavedFolder = fs::current_path();
   int FLost = 0;
-  // (data, backup) -> call kind and mode -> call numbers
-  std::map<std::pair<std::string, std::string>, std::map<std::string, std::vector<int>>> FStuck;
+  int FSilent = 0;
+  // folders -> call kind and mode -> call numbers
+  std::map<std::string, std::map<std::string, std::vector<int>>> FStuck;
 };
 
 TEST_P(FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
+  const std::string Name = (std::ostringstream() << GetParam()).str();
   // The dry run: how many calls, of which kinds, and that it succeeds.
   std::vector<THostCall> Kinds;
   {
     GamePrefix Prefix;
     Prepare(Prefix);
     TempFolder Exe;
-    TSession S(Exe.Path());
+    TSession S(Exe.Path(), Variant());
     StartSteps(S);
     const int Base = S.Host.Calls();
-    RunSteps(S, [&](TStep Step) {
-      EXPECT_TRUE(S.Errors.empty());
-      EXPECT_EQ(Step == TStep::Install ? S.Form->Label5->Caption() : S.Form->Label6->Caption(),
-                Step == TStep::Install ? "CS instalována" : "Inst:EN");
+    RunSteps(S, [&](TStep Step, bool) {
+      EXPECT_TRUE(S.Errors.empty()) << S.Errors.front();
+      EXPECT_TRUE(Succeeded(Step, Prefix)) << Picture(Prefix);
       CheckClaims(S, Step, Prefix, "the dry run");
     });
     Kinds.assign(S.Host.Log().begin() + Base, S.Host.Log().end());
@@ -286,8 +376,8 @@ TEST_P(FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
     if (CanFailPartway(Kind))
       Modes.push_back(TMode::FailPartway);
     for (const TMode Mode : Modes) {
-      const std::string Where = std::string(GetParam().Name) + ", call " + std::to_string(N) +
-                                " of " + std::to_string(Count) + " (" + HostCallName(Kind) + ") " +
+      const std::string Where = Name + ", call " + std::to_string(N) + " of " +
+                                std::to_string(Count) + " (" + HostCallName(Kind) + ") " +
                                 ModeName(Mode);
       GamePrefix Prefix;
       Prepare(Prefix);
@@ -295,7 +385,7 @@ TEST_P(FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
       ++Runs;
       if (Mode == TMode::Crash) {
         const TChildEnd End = RunInChild([&] {
-          TSession S(Exe.Path());
+          TSession S(Exe.Path(), Variant());
           StartSteps(S);
           S.Host.CrashAt(S.Host.Calls() + N);
           RunSteps(S, nullptr);
@@ -303,19 +393,30 @@ TEST_P(FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
         EXPECT_EQ(End, TChildEnd::Crashed) << Where;
         Faults += End == TChildEnd::Crashed;
       } else {
-        TSession S(Exe.Path());
+        TSession S(Exe.Path(), Variant());
         StartSteps(S);
         S.Host.FailStyle(Mode == TMode::Fail ? TFaultStyle::Nothing : TFaultStyle::Partway);
         S.Host.FailCall(S.Host.Calls() + N);
-        RunSteps(S, [&](TStep Step) { CheckClaims(S, Step, Prefix, Where); });
+        RunSteps(S, [&](TStep Step, bool Offered) {
+          CheckClaims(S, Step, Prefix, Where);
+          // A job that was offered and did not get done says so.
+          if (Offered && !Succeeded(Step, Prefix) && S.Errors.empty()) {
+            ADD_FAILURE() << Where << ": no error box, " << Picture(Prefix);
+            ++FSilent;
+          }
+          S.Errors.clear();
+        });
         Faults += S.Host.Faults();
       }
       CheckAfter(Prefix, Exe.Path(), Mode, N, Kind, Where);
     }
   }
-  std::cout << GetParam().Name << ": " << Count << " calls, " << Runs << " runs, " << Faults
-            << " faults injected, English files lost: " << FLost << '\n';
+  std::cout << Name << ": " << Count << " calls, " << Runs << " runs, " << Faults
+            << " faults injected, English files lost: " << FLost
+            << ", failures without an error box: " << FSilent
+            << ", states with no way on: " << FStuck.size() << '\n';
   PrintStuck();
+  EXPECT_TRUE(FStuck.empty());
 }
 
 const TOperation Operations[] = {
@@ -325,12 +426,22 @@ const TOperation Operations[] = {
     {"install then restore", false, true, {TStep::Install, TStep::Restore}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix, ::testing::ValuesIn(Operations),
-                         [](const ::testing::TestParamInfo<TOperation>& Info) {
+std::vector<TMatrixCase> MatrixCases() {
+  std::vector<TMatrixCase> Cases;
+  for (const TMoveVariant Variant :
+       {TMoveVariant::Native, TMoveVariant::NoReplaceUnsupported, TMoveVariant::CrossDevice})
+    for (const TOperation& Op : Operations)
+      Cases.push_back({Op, Variant});
+  return Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix, ::testing::ValuesIn(MatrixCases()),
+                         [](const ::testing::TestParamInfo<TMatrixCase>& Info) {
+                           const std::string Text = (std::ostringstream() << Info.param).str();
                            std::string Name;
                            bool Upper = true;
-                           for (const char C : std::string(Info.param.Name)) {
-                             if (C == ' ')
+                           for (const char C : Text) {
+                             if (!std::isalnum(static_cast<unsigned char>(C)))
                                Upper = true;
                              else {
                                Name += Upper ? static_cast<char>(std::toupper(C)) : C;

@@ -354,13 +354,13 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
   Show();
   InstallQtErrorBox(Window.get());
   InstallQtUiPump();
-  // The executable's folder is gone, so the temporary file cannot be made.
-  const std::string Gone = (ExeFolder / "gone").string() + "/";
-  TFaultHost GoneHost(Gone);
+  // The game folder takes no new file.
+  Host.FailKind(THostCall::CreateFile);
   TBoxWatcher Watcher;
   QTest::mouseClick(Find("Button2"), Qt::LeftButton);
   EXPECT_EQ(Watcher.Shown, 1);
-  EXPECT_EQ(Watcher.Text, "Cannot create file " + Gone + "Ftemp.txt.");
+  EXPECT_EQ(Watcher.Text,
+            "Cannot create file " + Prefix.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
   EXPECT_EQ(Watcher.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_TRUE(Watcher.HadParent);
   // The handler ended there; the window goes on.

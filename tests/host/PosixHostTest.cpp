@@ -264,7 +264,7 @@ TEST_F(WriteStreamFileTest, ThrowsTheProgramsTexts) {
       Host.WriteStreamFile(Path, Stream, 10);
       ADD_FAILURE() << "no error";
     } catch (const EFCreateError& Error) {
-      EXPECT_EQ(Error.Message(), "Cannot create file " + Path);
+      EXPECT_EQ(Error.Message(), "Cannot create file " + Backslashed(Path));
     }
   }
   EXPECT_FALSE(fs::exists(Temp / "Missing"));

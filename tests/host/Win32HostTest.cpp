@@ -142,6 +142,40 @@ TEST_F(Win32HostTest, AFileHeldOpenByAnotherProgramIsNotDeleted) {
   EXPECT_FALSE(Host.RemoveFile(In("held")));
 }
 
+TEST_F(Win32HostTest, ReplaceTakesTheOtherNamesPlaceAndIdentityTellsNamesOfOneFile) {
+  WriteText(Folder / "from", "new");
+  WriteText(Folder / "to", "old");
+  EXPECT_TRUE(Host.MoveReplacing(In("from"), In("to")));
+  EXPECT_EQ(ReadBytes(Folder / "to"), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+  EXPECT_FALSE(fs::exists(Folder / "from"));
+
+  ASSERT_TRUE(CreateHardLinkW((Folder / "second").wstring().c_str(),
+                              (Folder / "to").wstring().c_str(), nullptr));
+  WriteText(Folder / "other", "new");
+  const THostFileInfo To = Host.FileInfo(In("to"));
+  EXPECT_EQ(To.Kind, THostFileInfo::File);
+  EXPECT_EQ(To.Size, 3);
+  EXPECT_TRUE(To.SameAs(Host.FileInfo(In("SECOND"))));
+  EXPECT_FALSE(To.SameAs(Host.FileInfo(In("other"))));
+  EXPECT_EQ(Host.FileInfo(In("missing")).Kind, THostFileInfo::Missing);
+  fs::create_directory(Folder / "sub");
+  EXPECT_EQ(Host.FileInfo(In("sub\\")).Kind, THostFileInfo::Folder);
+  EXPECT_TRUE(Host.FileInfo(In("sub\\")).SameAs(Host.FileInfo(In("sub\\..\\sub"))));
+  EXPECT_FALSE(Host.FileInfo(In("sub")).SameAs(Host.FileInfo(In("."))));
+}
+
+TEST_F(Win32HostTest, AFileHeldByAnotherProgramIsInUseAndOnlyWhileHeld) {
+  WriteText(Folder / "held", "game data");
+  WriteText(Folder / "free", "game data");
+  const std::vector<std::string> Paths = {In("missing"), In("free"), In("held")};
+  {
+    THandle Held(Open(Folder / "held", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    ASSERT_TRUE(Held.IsOpen());
+    EXPECT_EQ(Host.FirstInUse(Paths), In("held"));
+  }
+  EXPECT_EQ(Host.FirstInUse(Paths), "");
+}
+
 TEST_F(Win32HostTest, PathsOutsideOneCodePageWork) {
   const std::string Name = "Čaba Quelmar 2 – ěščřžýáíé";
   ASSERT_TRUE(Host.CreateFolder(In(Name)));

@@ -59,8 +59,9 @@ TEST_F(InstallerTest, HeaderReportShowsATemporaryFileThatCannotBeMade) {
       Host.FailCall(Number);
   };
   Run([&] { F.Button8Click(F.Button8); });
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + ExeFolder.Path().string() +
-                                              "/Ftemp.txt."}));
+  // In the same form as every other path the error box shows.
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
+                                              Backslashed(ExeFolder / "Ftemp.txt") + "."}));
   EXPECT_EQ(F.Memo1->Lines().Lines(), (std::vector<std::string>{"Qm2.dei 4"}));
 }
 

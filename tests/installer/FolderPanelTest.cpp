@@ -100,7 +100,8 @@ TEST_F(FolderPanelTest, TestingAGoodFolderThenAWrongOne) {
   Choose(Prefix.Root());
   Click(F.Button4);
   EXPECT_EQ(F.Label8->Caption(), "...chybné soubory");
-  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  // The word for the good folder no longer holds.
+  EXPECT_EQ(F.Label6->Caption(), "");
   EXPECT_FALSE(F.Button2->Enabled());
   EXPECT_FALSE(F.Button6->Enabled());
   EXPECT_TRUE(F.Button5->Enabled());

@@ -78,12 +78,17 @@ TEST_F(InstallTest, TheEnglishSetInBothFoldersIsReplacedOnlyInTheGameFolder) {
   EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.min"), StoredFile(2));
 }
 
-TEST_F(InstallTest, AStaleTemporaryFileIsReplacedAndRemoved) {
+TEST_F(InstallTest, AScrapOfAStoppedInstallIsWrittenOverAndNoneIsLeft) {
   StartOnEnglish();
-  WriteText(Temp(), "left by an earlier run");
+  WriteText(Prefix.Data() / "Qm2.dei.new", "left by an install that was stopped");
+  WriteText(Temp(), "left by an earlier version");
   Click(Form->Button2);
   EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
-  EXPECT_FALSE(fs::exists(Temp()));
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), StoredFile(0));
+  for (const auto& Entry : fs::directory_iterator(Prefix.Data()))
+    EXPECT_EQ(Entry.path().extension() == ".new", false) << Entry.path();
+  // The install has no use for the temporary file beside the program.
+  EXPECT_EQ(ReadBytes(Temp()).size(), 26u);
 }
 
 TEST_F(InstallTest, WithNothingToBackUpNothingMovesOrIsWritten) {
@@ -118,10 +123,15 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   StartOnEnglish();
   Host.FailKind(THostCall::CreateFolder);
   Click(Form->Button2);
-  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.5");
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:5");
-  EXPECT_FALSE(Form->Button2->Enabled());
+  EXPECT_EQ(Errors,
+            (std::vector<std::string>{"Unable to create directory " + Prefix.GameWindowsPath() +
+                                      "\\data\\game\\Orig_en."}));
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
+  // Nothing changed, so Install is offered again.
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(Form->Button2->Enabled());
   ExpectEnglishInPlace();
+  EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
 }
 
 TEST_F(InstallTest, AStaleFileInTheBackupFolderKeepsBothFoldersAsTheyAre) {
@@ -144,10 +154,14 @@ TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
       Host.FailCall(Number);
   };
   Click(Form->Button2);
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Qm2.min."}));
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
   ExpectEnglishInPlace();
-  for (const char* Name : GamePrefix::Names)
+  for (const char* Name : GamePrefix::Names) {
     EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+  }
 }
 
 TEST_F(InstallTest, HeaderLengthFollowsTheExpectedSizes) {
@@ -165,52 +179,68 @@ TEST_F(InstallTest, HeaderLengthFollowsTheExpectedSizes) {
   EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
 }
 
-TEST_F(InstallTest, ANegativeHeaderLengthEndsTheInstallAtThatItem) {
+TEST_F(InstallTest, ANegativeHeaderLengthEndsTheInstallBeforeAnythingMoves) {
   StartOnEnglish();
   Form->State.CsSizes[2] = 1 << 20;
   Click(Form->Button2);
   EXPECT_LT(Form->State.HeaderLen, 0);
-  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dem"), StoredFile(1));
-  EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.min"));
-  EXPECT_EQ(fs::file_size(Temp()), GamePrefix::CzechSizes[2] + 4);
-  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.5");
-  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
-  EXPECT_EQ(Form->Label7->Caption(), "");
+  EXPECT_TRUE(Errors.empty());
+  ExpectEnglishInPlace();
+  EXPECT_FALSE(fs::exists(Prefix.Backup()));
+  EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
+  EXPECT_EQ(Form->Label5->Caption(), "");
   EXPECT_FALSE(Form->Button2->Enabled());
-  ExpectEnglishBackedUp();
 }
 
-TEST_F(InstallTest, ATemporaryFileThatCannotBeMadeIsShownInTheErrorBox) {
+TEST_F(InstallTest, InstallNeedsNoTemporaryFileBesideTheProgram) {
   StartOnEnglish();
+  // As run from a CD: nothing can be written there.
   Host.FailKind(THostCall::WriteStreamFile);
   Click(Form->Button2);
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "Cannot create file " + ExeFolder.Path().string() + "/Ftemp.txt.");
-  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
-  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
   ExpectEnglishBackedUp();
+  EXPECT_FALSE(fs::exists(Temp()));
 }
 
 #ifndef _WIN32
 // Windows lets anyone write in a read-only folder (Win32InstallerTest has its own).
-TEST_F(InstallTest, ARealReadOnlyExecutableFolderStopsTheInstall) {
-  StartOnEnglish();
-  // The game's folder is the user's; the executable's folder is not theirs to write.
-  if (geteuid() == 0) {
-    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
-      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
+  for (const bool GameReadOnly : {false, true}) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    TForm1& F = Start();
+    Errors.clear();
+    // The user may write in the game's folder or not; never in the executable's.
+    if (geteuid() == 0) {
+      for (const auto& Entry : fs::recursive_directory_iterator(Own.Game()))
+        ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+    }
+    const auto ReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                          fs::perms::others_exec;
+    fs::permissions(ExeFolder.Path(), ReadOnly);
+    if (GameReadOnly)
+      fs::permissions(Own.Data(), ReadOnly);
+    {
+      TUnprivileged AsUser;
+      ASSERT_TRUE(AsUser.Ready());
+      Click(F.Button2);
+    }
+    fs::permissions(Own.Data(), fs::perms::all);
+    if (GameReadOnly) {
+      EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
+                                                  "\\data\\game\\Qm2.dei."}));
+      EXPECT_EQ(FilesIn(Own.Data()), Originals);
+      EXPECT_TRUE(F.Button2->Enabled());
+    } else {
+      EXPECT_TRUE(Errors.empty());
+      EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+      EXPECT_EQ(FilesIn(Own.Backup()), Originals);
+    }
+    fs::permissions(ExeFolder.Path(), fs::perms::all);
   }
-  fs::permissions(ExeFolder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-  {
-    TUnprivileged AsUser;
-    ASSERT_TRUE(AsUser.Ready());
-    Click(Form->Button2);
-  }
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + ExeFolder.Path().string() +
-                                              "/Ftemp.txt."}));
-  EXPECT_EQ(Form->Label6->Caption(), "záloha souborů OK");
-  ExpectEnglishBackedUp();
 }
 #endif
 
@@ -228,11 +258,11 @@ TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
     ASSERT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Errors[0], "Cannot create file " + Own.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
-    EXPECT_EQ(FilesIn(Own.Backup()), Originals);
-    // The way back is offered at once.
-    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
-    EXPECT_TRUE(F.Button6->Enabled());
-    EXPECT_FALSE(fs::exists(Temp()));
+    // Found out before anything moved: the English files stay, Install is offered again.
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_FALSE(fs::exists(Own.Data() / "Qm2.dei.new"));
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+    EXPECT_TRUE(F.Button2->Enabled());
   }
 }
 

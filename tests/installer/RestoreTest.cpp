@@ -49,16 +49,17 @@ TEST_F(RestoreTest, ALocalisedFileAlreadyMissingIsNoObstacle) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
 }
 
-TEST_F(RestoreTest, FewerThanFiveBackupFilesChangeNothingOnTheWindow) {
+TEST_F(RestoreTest, FewerThanFiveBackupFilesAreMovedAndTheWindowTellsWhatIsLeft) {
   TForm1& F = StartInstalled();
   fs::rename(Prefix.Backup() / "game.dlg", Prefix.Root() / "game.dlg");
   Click(F.Button6);
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
   EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
-  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
-  EXPECT_EQ(F.Label7->Caption(), "Back:OK");
-  EXPECT_TRUE(F.Button6->Enabled());
+  // No English game.dlg anywhere: neither state, and no button leads on.
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button6->Enabled());
   EXPECT_FALSE(F.Button2->Enabled());
 }
 
@@ -76,13 +77,15 @@ TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
 
 TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   TForm1& F = StartInstalled();
-  // The running game holds the localised files open: they cannot be deleted.
-  Host.FailKind(THostCall::DeleteFile);
+  Host.FailKind(THostCall::MoveReplacing);
   Click(F.Button6);
   ASSERT_EQ(Errors.size(), 1u);
-  const std::string Data = Prefix.GameWindowsPath() + "\\data\\game\\";
-  EXPECT_EQ(Errors[0].rfind("Cannot create file " + Data + "Qm2.dei\n", 0), 0u);
-  EXPECT_NE(Errors[0].find("game.dlg."), std::string::npos);
+  const std::string Backup = Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\";
+  EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + "Qm2.dei back\n", 0), 0u);
+  EXPECT_NE(Errors[0].find("game.dlg back."), std::string::npos);
+  EXPECT_EQ(FilesIn(Prefix.Data()).size(), 5u);
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_TRUE(fs::exists(Prefix.Data() / Name)) << Name;
   EXPECT_EQ(FilesIn(Prefix.Backup()), English);
   ExpectWindowUnchanged(F);
 }

@@ -105,7 +105,7 @@ TEST_F(InstallerTest, Win32TheThirtyTwoBitViewWinsAndACzechNamedGameIsFound) {
             GamePrefix::EnglishSizes[1]);
 }
 
-TEST_F(InstallerTest, Win32ATemporaryFileHeldByAnotherProgramStopsTheInstall) {
+TEST_F(InstallerTest, Win32ATemporaryFileHeldByAnotherProgramIsNoObstacle) {
   Prefix.RegisterGame();
   Prefix.PutEnglish();
   const auto English = FilesIn(Prefix.Data());
@@ -113,47 +113,44 @@ TEST_F(InstallerTest, Win32ATemporaryFileHeldByAnotherProgramStopsTheInstall) {
   THeldFile Held(Temp());
   ASSERT_TRUE(Held.IsHeld());
   Click(F.Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Utf8(ExeFolder.Path()) +
-                                              "/Ftemp.txt."}));
-  EXPECT_EQ(F.Label6->Caption(), "záloha souborů OK");
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label5->Caption(), "CS instalována");
   EXPECT_EQ(FilesIn(Prefix.Backup()), English);
 }
 
-TEST_F(InstallerTest, Win32AnEnglishFileHeldByTheGameIsNotBackedUpAndNothingMoves) {
-  Prefix.RegisterGame();
-  Prefix.PutEnglish();
-  const auto English = FilesIn(Prefix.Data());
-  TForm1& F = Start();
-  THeldFile Held(Prefix.Data() / "Qm2.min");
-  ASSERT_TRUE(Held.IsHeld());
-  Click(F.Button2);
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
-  EXPECT_EQ(FilesIn(Prefix.Data()), English);
-  for (const char* Name : GamePrefix::Names)
-    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
-}
-
-TEST_F(InstallerTest, Win32ALocalisedFileHeldByTheGameIsReportedOnRestore) {
-  Prefix.RegisterGame();
-  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
-  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
-  const auto English = FilesIn(Prefix.Backup());
-  TForm1& F = Start();
-  {
-    THeldFile Held(Prefix.Data() / "game.dlg");
-    ASSERT_TRUE(Held.IsHeld());
-    Click(F.Button6);
+// The running game holds one of its files: Install and Restore say so and
+// move nothing, and do their job once the game has let go.
+TEST_F(InstallerTest, Win32AFileHeldByTheGameStopsInstallAndRestoreBeforeAnythingMoves) {
+  for (const bool Installed : {false, true}) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    if (Installed) {
+      GamePrefix::PutFiles(Own.Data(), GamePrefix::CzechSizes, 3);
+      GamePrefix::PutFiles(Own.Backup(), GamePrefix::EnglishSizes);
+    } else {
+      Own.PutEnglish();
+    }
+    const auto Data = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    TForm1& F = Start();
+    TButton* Button = Installed ? F.Button6 : F.Button2;
+    ASSERT_TRUE(Button->Enabled());
+    Errors.clear();
+    {
+      THeldFile Held(Own.Data() / "Qm2.msg");
+      ASSERT_TRUE(Held.IsHeld());
+      Click(Button);
+    }
+    ASSERT_EQ(Errors.size(), 1u) << Installed;
+    EXPECT_EQ(Errors[0].rfind("Soubor " + Own.GameWindowsPath() + "\\data\\game\\Qm2.msg ", 0), 0u)
+        << Errors[0];
+    EXPECT_EQ(FilesIn(Own.Data()), Data) << Installed;
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup) << Installed;
+    ASSERT_TRUE(Button->Enabled()) << Installed;
+    Click(Button);
+    EXPECT_EQ(Installed ? F.Label6->Caption() : F.Label5->Caption(),
+              Installed ? "Inst:EN" : "CS instalována");
   }
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\game.dlg."}));
-  EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
-  EXPECT_EQ(ReadBytes(Prefix.Backup() / "game.dlg"), English[4]);
-  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
-  // Four of five back: the way back stays offered, and takes the last one once it is let go.
-  EXPECT_TRUE(F.Button6->Enabled());
-  Click(F.Button6);
-  EXPECT_EQ(FilesIn(Prefix.Data()), English);
 }
 
 TEST_F(InstallerTest, Win32TheTreeShowsTheWayDownFromTheDrive) {

@@ -9,14 +9,104 @@
 #include <iterator>
 
 #ifndef _WIN32
+#include "host/PosixHost.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The steps of a move, each one a call of the fault host's.
+class TFaultHost::TFaultCalls : public TPosixCalls {
+public:
+  TFaultCalls(TFaultHost& Host, TMoveVariant Variant) : FHost(Host), FVariant(Variant) {}
+
+  int RenameNoReplace(const char* From, const char* To) override {
+    return Step(THostCall::SysRenameNoReplace, [&] {
+      if (FVariant == TMoveVariant::NoReplaceUnsupported || Refused(From, To))
+        return Refuse(FVariant == TMoveVariant::CrossDevice ? EXDEV : EINVAL);
+      return TPosixCalls::RenameNoReplace(From, To);
+    });
+  }
+  int Rename(const char* From, const char* To) override {
+    return Step(THostCall::SysRename,
+                [&] { return Refused(From, To) ? Refuse(EXDEV) : TPosixCalls::Rename(From, To); });
+  }
+  int Link(const char* From, const char* To) override {
+    return Step(THostCall::SysLink,
+                [&] { return Refused(From, To) ? Refuse(EXDEV) : TPosixCalls::Link(From, To); });
+  }
+  int Unlink(const char* Path) override {
+    return Step(THostCall::SysUnlink, [&] { return TPosixCalls::Unlink(Path); });
+  }
+  int Open(const char* Path, int Flags, mode_t Mode) override {
+    return Step(THostCall::SysOpen, [&] { return TPosixCalls::Open(Path, Flags, Mode); });
+  }
+  ssize_t Read(int Fd, void* Buffer, std::size_t Count) override {
+    if (FHost.Fails(THostCall::SysRead))
+      return FHost.Partway() ? TPosixCalls::Read(Fd, Buffer, Count / 2) : Refuse(EIO);
+    return TPosixCalls::Read(Fd, Buffer, Count);
+  }
+  ssize_t Write(int Fd, const void* Buffer, std::size_t Count) override {
+    if (FHost.Fails(THostCall::SysWrite)) {
+      if (FHost.Partway())
+        TPosixCalls::Write(Fd, Buffer, Count / 2);
+      return Refuse(ENOSPC);
+    }
+    return TPosixCalls::Write(Fd, Buffer, Count);
+  }
+  int Fsync(int Fd) override {
+    return Step(THostCall::SysFsync, [&] { return TPosixCalls::Fsync(Fd); });
+  }
+  int Close(int Fd) override {
+    // A close that fails has still let go of the descriptor.
+    if (FHost.Fails(THostCall::SysClose)) {
+      TPosixCalls::Close(Fd);
+      return Refuse(EIO);
+    }
+    return TPosixCalls::Close(Fd);
+  }
+
+private:
+  static int Refuse(int Error) {
+    errno = Error;
+    return -1;
+  }
+  // Between two folders on a second file system.
+  bool Refused(const char* From, const char* To) const {
+    const auto Folder = [](const std::string& Path) { return Path.substr(0, Path.rfind('/')); };
+    return FVariant == TMoveVariant::CrossDevice && Folder(From) != Folder(To);
+  }
+  // Failing outright does nothing; failing partway does the step and then says no.
+  int Step(THostCall Kind, const std::function<int()>& Call) {
+    if (!FHost.Fails(Kind))
+      return Call();
+    if (FHost.Partway())
+      Call();
+    return Refuse(EIO);
+  }
+
+  TFaultHost& FHost;
+  TMoveVariant FVariant;
+};
+
+void TFaultHost::MoveVariant(TMoveVariant Variant) {
+  auto& Posix = dynamic_cast<TPosixHost&>(FInner);
+  FSysCalls.reset();
+  if (Variant != TMoveVariant::Native)
+    FSysCalls = std::make_unique<TFaultCalls>(*this, Variant);
+  Posix.UseCalls(FSysCalls.get());
+}
+#else
+class TFaultHost::TFaultCalls {};
 #endif
 
 TFaultHost::TFaultHost(std::string ExeFolder)
     : FInner(HostPlatform()), FPrevious(HostReplace(this)), FExeFolder(std::move(ExeFolder)) {}
 
 TFaultHost::~TFaultHost() {
+#ifndef _WIN32
+  if (FSysCalls)
+    MoveVariant(TMoveVariant::Native);
+#endif
   HostReplace(FPrevious);
 }
 
@@ -30,9 +120,13 @@ const char* HostCallName(THostCall Kind) {
       "RegistryClose",    "WriteStreamFile",    "OpenExisting",
       "CreateFile",       "FileLength",         "Seek",
       "ReadBytes",        "WriteBytes",         "CloseFile",
-      "WinePrefixes",     "UsePrefix",
+      "WinePrefixes",     "UsePrefix",          "MoveReplacing",
+      "FileInfo",         "FirstInUse",         "FlushFile",
+      "renameat2",        "rename",             "link",
+      "unlink",           "open",               "read",
+      "write",            "fsync",              "close",
   };
-  static_assert(std::size(Names) == static_cast<std::size_t>(THostCall::UsePrefix) + 1);
+  static_assert(std::size(Names) == static_cast<std::size_t>(THostCall::SysClose) + 1);
   return Names[static_cast<std::size_t>(Kind)];
 }
 
@@ -77,6 +171,30 @@ bool TFaultHost::RenameFile(const std::string& From, const std::string& To) {
     return false;
   }
   return FInner.RenameFile(From, To);
+}
+bool TFaultHost::MoveReplacing(const std::string& From, const std::string& To) {
+  if (Fails(THostCall::MoveReplacing)) {
+    if (Partway())
+      FInner.MoveReplacing(From, To);
+    return false;
+  }
+  return FInner.MoveReplacing(From, To);
+}
+THostFileInfo TFaultHost::FileInfo(const std::string& Path) {
+  if (Fails(THostCall::FileInfo)) {
+    THostFileInfo Unreadable;
+    Unreadable.Kind = THostFileInfo::Unreadable;
+    Unreadable.Error = 5;
+    return Unreadable;
+  }
+  return FInner.FileInfo(Path);
+}
+std::string TFaultHost::FirstInUse(const std::vector<std::string>& Paths) {
+  // Fails as the real one does: what it cannot look at counts as free.
+  return Fails(THostCall::FirstInUse) ? "" : FInner.FirstInUse(Paths);
+}
+std::string TFaultHost::DisplayPath(const std::string& Path) {
+  return FInner.DisplayPath(Path);
 }
 std::string TFaultHost::ExeFolder() {
   Fails(THostCall::ExeFolder);
@@ -140,7 +258,7 @@ void TFaultHost::RegistryClose() {
 void TFaultHost::WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) {
   if (Fails(THostCall::WriteStreamFile)) {
     if (!Partway())
-      throw EFCreateError(Format("Cannot create file %s", Path.c_str()));
+      throw EFCreateError(Format("Cannot create file %s", DisplayPath(Path).c_str()));
     FInner.WriteStreamFile(Path, Stream, Count / 2);
     throw EWriteError("Stream write error");
   }
@@ -180,6 +298,15 @@ std::int64_t TFaultHost::WriteBytes(HostByteFile& File, const void* Buffer, std:
 void TFaultHost::CloseFile(HostByteFile& File) {
   Fails(THostCall::CloseFile);
   FInner.CloseFile(File);
+}
+
+bool TFaultHost::FlushFile(HostByteFile& File) {
+  if (Fails(THostCall::FlushFile)) {
+    if (Partway())
+      FInner.FlushFile(File);
+    return false;
+  }
+  return FInner.FlushFile(File);
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 #include "host/Host.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@ enum class THostCall {
   FileExists, FolderExists, CreateFolder, DeleteFile, MoveFile, ExeFolder, RefreshUi,
   FindFirstSize, CurrentFolder, SetCurrentFolder, ListFolder, Drives, RegistryOpen, RegistryValueNames,
   RegistryReadString, RegistryClose, WriteStreamFile, OpenExisting, CreateFile, FileLength,
-  Seek, ReadBytes, WriteBytes, CloseFile, WinePrefixes, UsePrefix,
+  Seek, ReadBytes, WriteBytes, CloseFile, WinePrefixes, UsePrefix, MoveReplacing, FileInfo,
+  FirstInUse, FlushFile,
+  // The system calls inside a POSIX move, seen only with a move variant (below).
+  SysRenameNoReplace, SysRename, SysLink, SysUnlink, SysOpen, SysRead, SysWrite, SysFsync, SysClose,
 };
 
 // The call's name, as a report shows it.
@@ -28,6 +32,15 @@ enum class TFaultStyle {
   Partway,
 };
 
+// Which way the POSIX host's moves go. Native: as the file system lets
+// them, their steps unseen. The others put every system call of a move
+// before the fault host as a call of its own, so each can fail or crash:
+// Counted changes nothing else (for a real file system that refuses
+// itself), NoReplaceUnsupported refuses RENAME_NOREPLACE as ntfs-3g does,
+// CrossDevice refuses every rename and link between two folders as a
+// second file system does.
+enum class TMoveVariant { Native, Counted, NoReplaceUnsupported, CrossDevice };
+
 // Wraps the platform's host and is in use for its life. It can fail the
 // N-th call, or every call of one kind, the way the platform fails, or stop
 // the process at the N-th call as a power cut would. It also puts the
@@ -42,14 +55,25 @@ public:
   void FailKind(THostCall Kind) { FFailKinds |= Bit(Kind); }
   void PassKind(THostCall Kind) { FFailKinds &= ~Bit(Kind); }
   void FailStyle(TFaultStyle Style) { FStyle = Style; }
+#ifndef _WIN32
+  void MoveVariant(TMoveVariant Variant);
+#endif
   // Ends the process with CrashExit instead of making the N-th call;
   // nothing is flushed or cleaned up. For a forked child (RunInChild).
-  void CrashAt(int N) { FCrashAt = N; }
+  void CrashAt(int N) {
+    FCrashAt = N;
+  }
   static constexpr int CrashExit = 86;
-  int Calls() const { return FCalls; }
-  int Faults() const { return FFaults; }
+  int Calls() const {
+    return FCalls;
+  }
+  int Faults() const {
+    return FFaults;
+  }
   // The kind of every call so far, the first at index 0.
-  const std::vector<THostCall>& Log() const { return FLog; }
+  const std::vector<THostCall>& Log() const {
+    return FLog;
+  }
   // Runs before each call, with the call's number (1 on).
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
@@ -58,6 +82,10 @@ public:
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
   bool RenameFile(const std::string& From, const std::string& To) override;
+  bool MoveReplacing(const std::string& From, const std::string& To) override;
+  THostFileInfo FileInfo(const std::string& Path) override;
+  std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
   std::int64_t FindFirstSize(const std::string& Name) override;
@@ -79,12 +107,19 @@ public:
   std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
+  bool FlushFile(HostByteFile& File) override;
 
 private:
-  static unsigned Bit(THostCall Kind) { return 1u << static_cast<unsigned>(Kind); }
+  class TFaultCalls;
+  friend class TFaultCalls;
+  static std::uint64_t Bit(THostCall Kind) {
+    return std::uint64_t{1} << static_cast<unsigned>(Kind);
+  }
   // Counts the call and tells whether it fails.
   bool Fails(THostCall Kind);
-  bool Partway() const { return FStyle == TFaultStyle::Partway; }
+  bool Partway() const {
+    return FStyle == TFaultStyle::Partway;
+  }
 
   THost& FInner;
   THost* FPrevious;
@@ -93,9 +128,10 @@ private:
   int FFaults = 0;
   int FFailAt = 0;
   int FCrashAt = 0;
-  unsigned FFailKinds = 0;
+  std::uint64_t FFailKinds = 0;
   TFaultStyle FStyle = TFaultStyle::Nothing;
   std::vector<THostCall> FLog;
+  std::unique_ptr<TFaultCalls> FSysCalls;
 };
 
 #ifndef _WIN32

@@ -31,7 +31,8 @@ TempFolder::~TempFolder() {
 
 void WriteBytes(const fs::path& File, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream Out(File, std::ios::binary | std::ios::trunc);
-  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  Out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
   if (!Out)
     throw std::runtime_error("cannot write " + File.string());
 }
@@ -57,4 +58,12 @@ void WritePlaceholder(const fs::path& File, std::size_t Size, unsigned Seed) {
 
 fs::path SharedFixture(const std::string& Relative) {
   return fs::path(Q2_SHARED_DIR) / "fixtures" / Relative;
+}
+
+std::string Backslashed(const std::filesystem::path& Path) {
+  std::string Text = Path.string();
+  for (char& C : Text)
+    if (C == '/')
+      C = '\\';
+  return Text;
 }

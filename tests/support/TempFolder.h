@@ -26,5 +26,9 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& File);
 // A file of Size bytes whose content depends on Seed, so files can be told apart.
 void WritePlaceholder(const std::filesystem::path& File, std::size_t Size, unsigned Seed = 0);
 
+// A native path the way the error box shows it when no drive letter holds
+// it: its folders with backslashes.
+std::string Backslashed(const std::filesystem::path& Path);
+
 // The fixtures folder shared by every checkout.
 std::filesystem::path SharedFixture(const std::string& Relative);
