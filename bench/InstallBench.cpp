@@ -1,5 +1,6 @@
-// One whole install against the same file work done directly: five
-// renames and the five files written in one piece each.
+// One whole install against the same file work done directly: the five
+// files written in one piece each under a temporary name and flushed, five
+// renames into the backup folder, five renames into place.
 
 #include "bench/RatioReporter.h"
 #include "components/TApplication.h"
@@ -9,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,13 +68,19 @@ void Baseline(benchmark::State& State) {
     State.PauseTiming();
     Reset(Prefix, English);
     State.ResumeTiming();
-    fs::create_directory(Prefix.Backup());
     for (std::size_t K = 0; K < 5; ++K) {
-      fs::rename(Prefix.Data() / GamePrefix::Names[K], Prefix.Backup() / GamePrefix::Names[K]);
-      std::ofstream Out(Prefix.Data() / GamePrefix::Names[K], std::ios::binary);
-      Out.write(reinterpret_cast<const char*>(Stored[K].data()),
-                static_cast<std::streamsize>(Stored[K].size()));
+      const fs::path New = Prefix.Data() / (std::string(GamePrefix::Names[K]) + ".new");
+      const int Fd = open(New.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (Fd < 0 || write(Fd, Stored[K].data(), Stored[K].size()) < 0 || fsync(Fd) != 0)
+        State.SkipWithError("cannot write");
+      close(Fd);
     }
+    fs::create_directory(Prefix.Backup());
+    for (std::size_t K = 0; K < 5; ++K)
+      fs::rename(Prefix.Data() / GamePrefix::Names[K], Prefix.Backup() / GamePrefix::Names[K]);
+    for (std::size_t K = 0; K < 5; ++K)
+      fs::rename(Prefix.Data() / (std::string(GamePrefix::Names[K]) + ".new"),
+                 Prefix.Data() / GamePrefix::Names[K]);
   }
 }
 

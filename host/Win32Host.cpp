@@ -183,6 +183,12 @@ THostFileInfo TWin32Host::FileInfo(const std::string& Path) {
   return Found;
 }
 
+std::string TWin32Host::DisplayPath(const std::string& Path) {
+  std::string Shown = Path;
+  std::replace(Shown.begin(), Shown.end(), '/', '\\');
+  return Shown;
+}
+
 std::string TWin32Host::FirstInUse(const std::vector<std::string>& Paths) {
   for (const std::string& Path : Paths) {
     const HANDLE File = CreateFileW(WideFromUtf8(Path).c_str(), GENERIC_READ, 0, nullptr,

@@ -25,7 +25,8 @@ public:
   THostFileInfo FileInfo(const std::string& Path) override;
   // A file that cannot be opened with share mode 0 is held by another program.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
-  std::string DisplayPath(const std::string& Path) override { return Path; }
+  // Backslashes only: a path put together from parts may hold forward ones.
+  std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
 

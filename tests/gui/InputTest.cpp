@@ -627,3 +627,35 @@ TEST_F(WindowTest, ThePanelTellsAGoodFolderFromAWrongOneThroughItsWidgets) {
   EXPECT_FALSE(Find("Button6")->isEnabled());
   EXPECT_TRUE(Errors.empty());
 }
+
+// What a stopped install leaves: three English files in place, two moved
+// into the backup and two Czech files written where they were.
+TEST_F(WindowTest, ASplitSetIsFinishedByTheButtonTheWindowOffers) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const std::vector<std::uint8_t> Dem = ReadBytes(Prefix.Data() / "Qm2.dem");
+  const std::vector<std::uint8_t> Dlg = ReadBytes(Prefix.Data() / "game.dlg");
+  const std::vector<std::uint8_t> Dei = ReadBytes(Prefix.Data() / "Qm2.dei");
+  fs::create_directories(Prefix.Backup());
+  for (const char* Name : {"Qm2.dem", "game.dlg"})
+    fs::rename(Prefix.Data() / Name, Prefix.Backup() / Name);
+  WritePlaceholder(Prefix.Data() / "Qm2.dem", GamePrefix::CzechSizes[1], 5);
+  WritePlaceholder(Prefix.Data() / "game.dlg", GamePrefix::CzechSizes[4], 5);
+  Start();
+  Show();
+  EXPECT_EQ(Text("Label6"), "Inst:přerušena");
+  EXPECT_EQ(Text("Label7"), "Back:část");
+  EXPECT_FALSE(Find("Button2")->isEnabled());
+  ASSERT_TRUE(Find("Button6")->isEnabled());
+  QTest::mouseClick(Find<QAbstractButton>("Button6"), Qt::LeftButton);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Text("Label6"), "Inst:EN");
+  EXPECT_TRUE(Find("Button2")->isEnabled());
+  EXPECT_FALSE(Find("Button6")->isEnabled());
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dem"), Dem);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), Dlg);
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), Dei);
+  for (std::size_t K = 0; K < 5; ++K)
+    EXPECT_EQ(fs::file_size(Prefix.Data() / GamePrefix::Names[K]), GamePrefix::EnglishSizes[K]);
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+}
