@@ -11,8 +11,9 @@
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& Runs) override {
+    // With repetitions, their median stands for the benchmark.
     for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
+      if (R.run_type == Run::RT_Iteration || R.aggregate_name == "median")
         FTimes[R.run_name.function_name] = R.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(Runs);
   }

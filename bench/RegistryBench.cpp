@@ -64,17 +64,27 @@ long PeakRssKiB() {
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> Args(argv, argv + argc);
+  char Interleave[] = "--benchmark_enable_random_interleaving=true";
+  Args.insert(Args.begin() + 1, Interleave);
+  int Count = static_cast<int>(Args.size());
+  benchmark::Initialize(&Count, Args.data());
   const fs::path Fixture = SharedFixture("wine-registry/full-prefix-wow6432.reg");
   TempFolder Folder;
   const fs::path Large = Folder / "system.reg";
   WriteLargeRegistry(Fixture, Large, 50u << 20);
 
-  benchmark::RegisterBenchmark("Scan/fixture", Scan, Fixture)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("RawSearch/fixture", RawSearch, Fixture)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("Scan/50MB", Scan, Large)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("RawSearch/50MB", RawSearch, Large)->Unit(benchmark::kMillisecond);
+  // Repeated and interleaved, so that a busy machine weighs on both alike.
+  for (const auto& [Name, File] : {std::pair{"fixture", Fixture}, std::pair{"50MB", Large}}) {
+    benchmark::RegisterBenchmark(("Scan/" + std::string(Name)).c_str(), Scan, File)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("RawSearch/" + std::string(Name)).c_str(), RawSearch, File)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
+  }
 
   const long RssBefore = PeakRssKiB();
   TRatioReporter Reporter;
