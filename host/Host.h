@@ -54,7 +54,7 @@ struct THostFileInfo {
   bool Identified = false;
   // The name is a symbolic link: what it shows is another name's file.
   bool Link = false;
-  int Error = 0; // the system's error number when Unreadable
+  int Error = 0; // when Unreadable: why, as an I/O error number (Windows' numbering)
 
   bool Exists() const { return Kind == File || Kind == Folder; }
   bool SameAs(const THostFileInfo& Other) const {

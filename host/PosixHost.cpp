@@ -2,6 +2,7 @@
 
 #include "components/SysUtils.h"
 #include "components/TStream.h"
+#include "host/PosixErrors.h"
 #include "host/WinePath.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
     // A link that leads nowhere (or round in a loop) names nothing.
     if (!Found.Link && errno != ENOENT && errno != ENOTDIR) {
       Found.Kind = THostFileInfo::Unreadable;
-      Found.Error = errno;
+      Found.Error = InOutCode(errno);
     }
     return Found;
   }

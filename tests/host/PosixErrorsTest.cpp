@@ -92,4 +92,31 @@ TEST(PosixErrors, AFolderThatCannotBeListedSaysWhy) {
   }
 }
 
+// The folder check's look at a name, failed for real, says why in the same texts.
+TEST(PosixErrors, ANameThatCannotBeLookedAtSaysWhy) {
+  TempFolder Temp;
+  TPosixHost Host;
+  fs::permissions(Temp.Path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::create_directory(Temp / "Closed");
+  WriteText(Temp / "Closed" / "Qm2.dei", "");
+  fs::permissions(Temp / "Closed", fs::perms::owner_all);
+  fs::create_symlink("LoopB", Temp / "LoopA");
+  fs::create_symlink("LoopA", Temp / "LoopB");
+  const std::string Base = Temp.Path().string() + "/";
+  const std::pair<std::string, const char*> Cases[] = {
+      {Base + "Closed/Qm2.dei", "File access denied"},
+      {Base + std::string(300, 'n'), "Invalid filename"},
+      {Base + "LoopA/Qm2.dei", "I/O error 1921"},
+  };
+  TUnprivileged AsNobody;
+  if (!AsNobody.Ready())
+    // Rights, not a missing program: a skip under CI too.
+    GTEST_SKIP() << "cannot drop root rights";
+  for (const auto& [Path, Text] : Cases) {
+    const THostFileInfo Info = Host.FileInfo(Path);
+    EXPECT_EQ(Info.Kind, THostFileInfo::Unreadable) << Path;
+    EXPECT_EQ(EInOutError(Info.Error).Message(), Text) << Path;
+  }
+}
+
 } // namespace
