@@ -28,6 +28,13 @@ HostByteFile::~HostByteFile() {
     HostCloseFile(*this);
 }
 
+THostView::THostView() {
+  HostInUse().OpenView();
+}
+THostView::~THostView() {
+  HostInUse().CloseView();
+}
+
 THost& HostInUse() {
   return Current ? *Current : HostPlatform();
 }

@@ -130,6 +130,12 @@ public:
   virtual void CloseFile(HostByteFile& File) = 0;
   // Makes what was written to File durable before it is renamed into place.
   virtual bool FlushFile(HostByteFile& File) = 0;
+
+  // Between these the host may keep what it has read of the folders it is
+  // asked about, and keeps it current through its own changes; a host that
+  // maps nothing keeps nothing.
+  virtual void OpenView() {}
+  virtual void CloseView() {}
 };
 
 // The platform's own host, made on first use.
@@ -141,6 +147,17 @@ THost* HostReplace(THost* Replacement);
 // The front end's pump behind HostRefreshUi; none by default.
 void HostSetUiPump(std::function<void()> Pump);
 void HostRunUiPump();
+
+// For a handler's life: each folder it works in is resolved once, and the
+// names found there are used until it ends. Nothing else changes the
+// folders meanwhile, but the host's own calls.
+class THostView {
+public:
+  THostView();
+  THostView(const THostView&) = delete;
+  THostView& operator=(const THostView&) = delete;
+  ~THostView();
+};
 
 bool HostFileExists(const std::string& Path);
 bool HostFolderExists(const std::string& Path);

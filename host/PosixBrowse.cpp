@@ -73,7 +73,7 @@ struct TPosixHost::TFoundPrefixes {
 };
 
 std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
-  const auto Native = WineNativePath(Path);
+  const auto Native = this->Native(Path);
   if (!Native)
     throw EInOutError(3);
   const std::unique_ptr<DIR, int (*)(DIR*)> Folder(opendir(Native->c_str()), closedir);
@@ -86,7 +86,9 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
     const std::string Name = Entry->d_name;
     if (Name == "." || Name == "..")
       continue;
-    Entries.push_back({Name, IsFolder(Base + Name)});
+    // The entry's own type where the file system gives it; a link is followed.
+    const bool Known = Entry->d_type == DT_DIR || Entry->d_type == DT_REG;
+    Entries.push_back({Name, Known ? Entry->d_type == DT_DIR : IsFolder(Base + Name)});
   }
   return Entries;
 }

@@ -44,11 +44,6 @@ private:
   int FFd;
 };
 
-bool StatPath(const std::string& Path, struct stat& Info) {
-  const auto Native = WineNativePath(Path);
-  return Native && stat(Native->c_str(), &Info) == 0;
-}
-
 std::int64_t ReadAll(int Fd, void* Buffer, std::int64_t Count) {
   std::int64_t Done = 0;
   while (Done < Count) {
@@ -77,18 +72,25 @@ std::int64_t WriteAll(int Fd, const void* Buffer, std::int64_t Count) {
   return Done;
 }
 
-int OpenFile(const std::string& Path, int Flags) {
-  const auto Native = WineNativePath(Path);
+} // namespace
+
+bool TPosixHost::StatPath(const std::string& Path, struct stat& Info) {
+  const auto Native = this->Native(Path);
+  return Native && stat(Native->c_str(), &Info) == 0;
+}
+
+int TPosixHost::OpenFile(const std::string& Path, int Flags) {
+  const auto Native = this->Native(Path);
   if (!Native)
     return -1;
   int Fd;
   do
     Fd = open(Native->c_str(), Flags | O_CLOEXEC, 0666);
   while (Fd < 0 && errno == EINTR);
+  if (Fd >= 0 && (Flags & O_CREAT))
+    FView.Added(Path);
   return Fd;
 }
-
-} // namespace
 
 THost& HostPlatform() {
   static TPosixHost Host;
@@ -106,39 +108,57 @@ bool TPosixHost::FolderExists(const std::string& Path) {
 }
 
 bool TPosixHost::CreateFolder(const std::string& Path) {
-  const auto Native = WineNativePath(Path);
-  return Native && mkdir(Native->c_str(), 0777) == 0;
+  const auto Native = this->Native(Path);
+  if (!Native || mkdir(Native->c_str(), 0777) != 0)
+    return false;
+  FView.FolderMade(Path);
+  return true;
 }
 
 bool TPosixHost::RemoveFile(const std::string& Path) {
-  const auto Native = WineNativePath(Path);
+  const auto Native = this->Native(Path);
   struct stat Info;
   if (!Native || lstat(Native->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
     return false;
-  return unlink(Native->c_str()) == 0;
+  if (unlink(Native->c_str()) != 0) {
+    FView.Forget(Path);
+    return false;
+  }
+  FView.Removed(Path);
+  return true;
+}
+
+bool TPosixHost::Moved(const std::string& From, const std::string& To, bool Done) {
+  if (Done) {
+    FView.Removed(From);
+    FView.Added(To);
+  } else {
+    // Stopped halfway, a move may have left a name on either side.
+    FView.Forget(From);
+    FView.Forget(To);
+  }
+  return Done;
 }
 
 bool TPosixHost::RenameFile(const std::string& From, const std::string& To) {
-  const auto Source = WineNativePath(From);
-  const auto Target = WineNativePath(To);
-  struct stat Info;
-  if (!Source || !Target || lstat(Source->c_str(), &Info) != 0)
-    return false;
-  return PosixMoveNoReplace(*FCalls, *Source, *Target);
+  const auto Source = Native(From);
+  const auto Target = Native(To);
+  // A missing source fails the move's first call.
+  return Source && Target && Moved(From, To, PosixMoveNoReplace(*FCalls, *Source, *Target));
 }
 
 bool TPosixHost::MoveReplacing(const std::string& From, const std::string& To) {
-  const auto Source = WineNativePath(From);
-  const auto Target = WineNativePath(To);
+  const auto Source = Native(From);
+  const auto Target = Native(To);
   struct stat Info;
   if (!Source || !Target || lstat(Source->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
     return false;
-  return PosixMoveReplacing(*FCalls, *Source, *Target);
+  return Moved(From, To, PosixMoveReplacing(*FCalls, *Source, *Target));
 }
 
 THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
   THostFileInfo Found;
-  auto Native = WineNativePath(Path);
+  auto Native = this->Native(Path);
   struct stat Info;
   if (!Native)
     return Found;
@@ -206,7 +226,7 @@ std::string TPosixHost::CurrentFolder() {
 }
 
 bool TPosixHost::SetCurrentFolder(const std::string& Path) {
-  const auto Native = WineNativePath(Path);
+  const auto Native = this->Native(Path);
   return Native && chdir(Native->c_str()) == 0;
 }
 

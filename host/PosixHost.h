@@ -5,11 +5,13 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
+#include "host/PosixFolderView.h"
 #include "host/PosixMove.h"
 #include "host/WineRegistry.h"
 
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 class TPosixHost : public THost {
 public:
@@ -53,10 +55,21 @@ public:
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
 
+  void OpenView() override { FView.Open(); }
+  void CloseView() override { FView.Close(); }
+
   // The system calls moves go through; nullptr gives back the real ones.
   void UseCalls(TPosixCalls* Calls) { FCalls = Calls ? Calls : &PosixSystemCalls(); }
 
 private:
+  // Where Path is on this machine: through the view when one is open.
+  std::optional<std::string> Native(const std::string& Path) { return FView.Native(Path); }
+  bool StatPath(const std::string& Path, struct stat& Info);
+  int OpenFile(const std::string& Path, int Flags);
+  // Keeps the view current after a move; gives Done.
+  bool Moved(const std::string& From, const std::string& To, bool Done);
+
+  TPosixFolderView FView;
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
   // What the last search found, and in which surroundings: the environment

@@ -33,7 +33,7 @@ std::string TPosixHost::FirstInUse(const std::vector<std::string>& Paths) {
   std::vector<std::pair<dev_t, ino_t>> Files;
   Files.reserve(Paths.size());
   for (const std::string& Path : Paths) {
-    const auto Native = WineNativePath(Path);
+    const auto Native = this->Native(Path);
     struct stat Info;
     if (Native && stat(Native->c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
       Files.emplace_back(Info.st_dev, Info.st_ino);

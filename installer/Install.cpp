@@ -51,6 +51,7 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
 }
 
 void TForm1::Button2Click(TObject*) {
+  const THostView View;
   try {
     Install();
   } catch (...) {

@@ -7,6 +7,7 @@
 #include "installer/TForm1.h"
 
 void TForm1::Button6Click(TObject*) {
+  const THostView View;
   try {
     Restore();
   } catch (...) {

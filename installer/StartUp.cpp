@@ -126,6 +126,7 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
 }
 
 void TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
+  const THostView View;
   const TFolderLook Look(GameFolder, BackupFolder, Memo1->Lines().Lines(), State.OrigSizes);
   const std::int32_t GameTotal = Look.GameTotal();
   const bool English = GameTotal == State.OrigTotal();

@@ -8,13 +8,46 @@
 #include <vector>
 
 enum class THostCall {
-  FileExists, FolderExists, CreateFolder, DeleteFile, MoveFile, ExeFolder, RefreshUi,
-  FindFirstSize, CurrentFolder, SetCurrentFolder, ListFolder, Drives, RegistryOpen, RegistryValueNames,
-  RegistryReadString, RegistryClose, WriteStreamFile, OpenExisting, CreateFile, FileLength,
-  Seek, ReadBytes, WriteBytes, CloseFile, WinePrefixes, UsePrefix, MoveReplacing, FileInfo,
-  FirstInUse, FlushFile,
+  FileExists,
+  FolderExists,
+  CreateFolder,
+  DeleteFile,
+  MoveFile,
+  ExeFolder,
+  RefreshUi,
+  FindFirstSize,
+  CurrentFolder,
+  SetCurrentFolder,
+  ListFolder,
+  Drives,
+  RegistryOpen,
+  RegistryValueNames,
+  RegistryReadString,
+  RegistryClose,
+  WriteStreamFile,
+  OpenExisting,
+  CreateFile,
+  FileLength,
+  Seek,
+  ReadBytes,
+  WriteBytes,
+  CloseFile,
+  WinePrefixes,
+  UsePrefix,
+  MoveReplacing,
+  FileInfo,
+  FirstInUse,
+  FlushFile,
   // The system calls inside a POSIX move, seen only with a move variant (below).
-  SysRenameNoReplace, SysRename, SysLink, SysUnlink, SysOpen, SysRead, SysWrite, SysFsync, SysClose,
+  SysRenameNoReplace,
+  SysRename,
+  SysLink,
+  SysUnlink,
+  SysOpen,
+  SysRead,
+  SysWrite,
+  SysFsync,
+  SysClose,
 };
 
 // The call's name, as a report shows it.
@@ -108,6 +141,13 @@ public:
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
+  // Not calls that fail: what the platform's host keeps is its own affair.
+  void OpenView() override {
+    FInner.OpenView();
+  }
+  void CloseView() override {
+    FInner.CloseView();
+  }
 
 private:
   class TFaultCalls;
