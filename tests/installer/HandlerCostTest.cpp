@@ -1,0 +1,72 @@
+// What a handler's path mapping costs: the game data folder spelled in
+// another case than on disk is resolved once per handler, letter case and
+// all, not once for every file it touches.
+
+#include "host/WinePath.h"
+#include "tests/installer/InstallerFixture.h"
+#include "tests/support/SyscallCount.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct TCostCase {
+  const char* Name;
+  bool Restore; // else Install
+};
+void PrintTo(const TCostCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+class HandlerCost : public ::testing::TestWithParam<TCostCase> {
+protected:
+  // The system calls of the handler, and of resolving the game data folder
+  // once, on a game registered under Spelling.
+  struct TCost {
+    int Handler = 0;
+    int Resolving = 0;
+  };
+  std::optional<TCost> Measure(const std::string& Spelling) {
+    GamePrefix Prefix;
+    TempFolder Exe;
+    TFaultHost Host(Exe.Path().string() + "/");
+    // Every process's open files in /proc: as many as the machine runs.
+    Host.FailKind(THostCall::FirstInUse);
+    Prefix.RegisterGame(Spelling);
+    Prefix.PutEnglish();
+    TForm1 Form(nullptr);
+    Application().Dispatch([&] { Form.OnCreate(&Form); });
+    if (GetParam().Restore)
+      Application().Dispatch([&] { Form.Button2->Click(); });
+    TButton* Button = GetParam().Restore ? Form.Button6 : Form.Button2;
+    if (!Button->Enabled())
+      return std::nullopt;
+    const auto Handler = CountSyscalls([&] {
+      Application().Dispatch([&] { Button->Click(); });
+      if (Form.Label5->Caption() != (GetParam().Restore ? "" : "CS instalována"))
+        throw std::runtime_error("the handler did not finish");
+    });
+    const auto Resolving = CountSyscalls([&] { WineNativePath(Form.State.GameDataPath); });
+    if (!Handler || !Resolving)
+      return std::nullopt;
+    return TCost{Handler->Total, Resolving->Total};
+  }
+};
+
+} // namespace
+
+TEST_P(HandlerCost, AFolderSpelledInAnotherCaseIsResolvedOnce) {
+  const auto Exact = Measure("C:\\Hry\\Quelmar 2");
+  const auto Other = Measure("C:\\HRY\\qUELMAR 2");
+  if (!Exact || !Other)
+    GTEST_SKIP() << "the system does not let this process trace its child";
+  // The search through each folder on the way is paid more than once where
+  // some call maps its path afresh.
+  ASSERT_GT(Other->Resolving, Exact->Resolving);
+  EXPECT_EQ(Other->Handler - Exact->Handler, Other->Resolving - Exact->Resolving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerCost,
+                         ::testing::Values(TCostCase{"Install", false}, TCostCase{"Restore", true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
