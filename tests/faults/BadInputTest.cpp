@@ -376,3 +376,24 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
     }
   }
 }
+
+// A user's own copy in Orig_en\Orig_en is a real folder, not a way back to
+// the game's files: the backup beside it is still whole and still restores.
+TEST_F(BadInputTest, ARealFolderNamedLikeTheBackupInsideItIsNoLinkBack) {
+  Prefix.RegisterGame();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
+  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+  GamePrefix::PutFiles(Prefix.Backup() / "Orig_en", GamePrefix::EnglishSizes, 9);
+  const auto English = FilesIn(Prefix.Backup());
+  const auto Copy = FilesIn(Prefix.Backup() / "Orig_en");
+  TForm1& F = Start();
+  EXPECT_EQ(Shown(F), (TShown{Prefix.GameWindowsPath(), "Inst:CS", "Back:OK", false, true}));
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_EQ(FilesIn(Prefix.Backup() / "Orig_en"), Copy);
+  Click(F.Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+  EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+}

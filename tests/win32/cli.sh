@@ -74,6 +74,9 @@ run 0 --version
 echo "-- the log under %LOCALAPPDATA%"
 LOG=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Quelmar2cz/install.log' | head -1)
 [ -n "$LOG" ] || fail "no log under %LOCALAPPDATA%\\Quelmar2cz"
-grep -qF "wrote $WIN_GAME\\data\\game\\game.dlg (54521 bytes)" "$LOG" || fail "the log lacks the written file"
+# Written whole under a name of its own, then put in place.
+grep -qF "wrote $WIN_GAME\\data\\game\\game.dlg.new (54521 bytes)" "$LOG" || fail "the log lacks the written file"
+grep -qF "put $WIN_GAME\\data\\game\\game.dlg.new in place of $WIN_GAME\\data\\game\\game.dlg" "$LOG" ||
+  fail "the log lacks the file put in place"
 grep -qF "final status:  / Inst:EN / Back:NO" "$LOG" || fail "the log lacks the final status"
 echo "cli: OK"
