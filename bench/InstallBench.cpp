@@ -1,10 +1,12 @@
-// One whole install, in both accent modes, against the same file work done
-// directly: the five files looked at (existence and size in one stat), each
-// stored file written in one piece under a temporary name and flushed, the
-// backup folder made, five renames into it that never replace, the backup
-// looked at again and five renames into place. The in-use check (every
-// process's open files in /proc) is left out of both and measured on its
-// own: its cost is the machine's processes, not the install's.
+// One whole install, in both accent modes, and one restore, against the
+// same file work done directly. Install: the five files looked at
+// (existence and size in one stat), each stored file written in one piece
+// under a temporary name and flushed, the backup folder made, five renames
+// into it that never replace, the backup looked at again, five renames into
+// place. Restore: both folders looked at, each English file renamed in
+// place of the stored one. The in-use check (every process's open files in
+// /proc) is left out of both and measured on its own: its cost is the
+// machine's processes, not the handler's.
 
 #include "components/TApplication.h"
 #include "installer/AccentMaps.h"
@@ -68,6 +70,10 @@ struct TInstallRig {
     Application().Dispatch([&] { Form.Button2->Click(); });
     return Form.Label5->Caption() == "CS instalována";
   }
+  bool Restore() {
+    Application().Dispatch([&] { Form.Button6->Click(); });
+    return Form.Label6->Caption() == "Inst:EN";
+  }
 };
 
 // The same work by hand: the stored files' bytes as they are installed.
@@ -122,26 +128,56 @@ struct TBaselineRig {
         return false;
     return true;
   }
+  // Both folders looked at, each English file put in place of the stored one.
+  bool Restore() {
+    const fs::path Data = Prefix.Data();
+    const fs::path Backup = Prefix.Backup();
+    struct stat Info;
+    for (const char* Name : GamePrefix::Names)
+      if (stat((Data / Name).c_str(), &Info) != 0 || stat((Backup / Name).c_str(), &Info) != 0)
+        return false;
+    for (const char* Name : GamePrefix::Names)
+      if (rename((Backup / Name).c_str(), (Data / Name).c_str()) != 0)
+        return false;
+    return true;
+  }
 };
 
-template <class TRig> void Run(benchmark::State& State, bool Keep) {
+// What is timed, and what goes before it untimed.
+enum class TJob { Install, Restore };
+template <class TRig> void Prepare(TRig& Rig, TJob Job) {
+  Rig.Reset();
+  if (Job == TJob::Restore && !Rig.Install())
+    throw std::runtime_error("the install before the restore did not complete");
+}
+template <class TRig> bool Do(TRig& Rig, TJob Job) {
+  return Job == TJob::Install ? Rig.Install() : Rig.Restore();
+}
+
+template <class TRig> void Run(benchmark::State& State, TJob Job, bool Keep) {
   TRig Rig(Keep);
   bool Done = true;
   for (auto _ : State) {
     State.PauseTiming();
-    Rig.Reset();
+    Prepare(Rig, Job);
     State.ResumeTiming();
-    Done = Rig.Install() && Done;
+    Done = Do(Rig, Job) && Done;
   }
   if (!Done)
-    State.SkipWithError("the install did not complete");
+    State.SkipWithError("the handler did not complete");
 }
 
 void Install(benchmark::State& State, bool Keep) {
-  Run<TInstallRig>(State, Keep);
+  Run<TInstallRig>(State, TJob::Install, Keep);
 }
 void Baseline(benchmark::State& State, bool Keep) {
-  Run<TBaselineRig>(State, Keep);
+  Run<TBaselineRig>(State, TJob::Install, Keep);
+}
+void Restore(benchmark::State& State) {
+  Run<TInstallRig>(State, TJob::Restore, true);
+}
+void RestoreBaseline(benchmark::State& State) {
+  Run<TBaselineRig>(State, TJob::Restore, true);
 }
 
 // The in-use check alone, over the ten names an install asks about.
@@ -164,24 +200,26 @@ BENCHMARK_CAPTURE(Install, Keep, true)->Unit(benchmark::kMicrosecond)->MinTime(0
 BENCHMARK_CAPTURE(Baseline, Keep, true)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK_CAPTURE(Install, Strip, false)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK_CAPTURE(Baseline, Strip, false)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(Restore)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(RestoreBaseline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(InUseCheck)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // Each install flushes five files, and a flush takes what the disk has to
 // give at that moment: the ratio is of medians over rounds that run both
 // side by side, in turns, so that both meet the same disk.
-void PrintPairedRatio(const char* Mode, bool Keep, int Rounds) {
+void PrintPairedRatio(const char* Name, TJob Job, bool Keep, int Rounds) {
   // Made first: the install's prefix is the one in use.
   TBaselineRig Baseline(Keep);
   TInstallRig Install(Keep);
   std::vector<double> Times[2];
   bool Done = true;
   for (int Round = 0; Round < Rounds; ++Round) {
-    Install.Reset();
-    Baseline.Reset();
+    Prepare(Install, Job);
+    Prepare(Baseline, Job);
     for (int Turn = 0; Turn < 2; ++Turn) {
       const bool Ours = (Round + Turn) % 2 == 0;
       const auto Start = std::chrono::steady_clock::now();
-      Done = (Ours ? Install.Install() : Baseline.Install()) && Done;
+      Done = (Ours ? Do(Install, Job) : Do(Baseline, Job)) && Done;
       Times[Ours].push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start)
               .count());
@@ -194,20 +232,20 @@ void PrintPairedRatio(const char* Mode, bool Keep, int Rounds) {
   const double Ours = Median(Times[1]);
   const double Base = Median(Times[0]);
   if (Done)
-    std::printf("Install/%s / Baseline/%s, medians of %d rounds in turns: %.0f us / %.0f us = "
+    std::printf("%s against the same by hand, medians of %d rounds in turns: %.0f us / %.0f us = "
                 "%.2f\n",
-                Mode, Mode, Rounds, Ours, Base, Ours / Base);
+                Name, Rounds, Ours, Base, Ours / Base);
   else
-    std::printf("Install/%s: the install did not complete\n", Mode);
+    std::printf("%s: the handler did not complete\n", Name);
 }
 
-// The system calls of one install, counted in a traced child.
-template <class TRig> void PrintCalls(const char* Name, bool Keep) {
+// The system calls of one install or restore, counted in a traced child.
+template <class TRig> void PrintCalls(const char* Name, TJob Job, bool Keep) {
   TRig Rig(Keep);
-  Rig.Reset();
+  Prepare(Rig, Job);
   const auto Count = CountSyscalls([&] {
-    if (!Rig.Install())
-      throw std::runtime_error("the install did not complete");
+    if (!Do(Rig, Job))
+      throw std::runtime_error("the handler did not complete");
   });
   if (Count)
     std::printf("%s: %d system calls (%s)\n", Name, Count->Total, Count->Summary().c_str());
@@ -234,11 +272,14 @@ void PrintInUseCalls() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintPairedRatio("Keep", true, 61);
-  PrintPairedRatio("Strip", false, 61);
-  PrintCalls<TInstallRig>("Install/Keep", true);
-  PrintCalls<TInstallRig>("Install/Strip", false);
-  PrintCalls<TBaselineRig>("Baseline", true);
+  PrintPairedRatio("Install/Keep", TJob::Install, true, 61);
+  PrintPairedRatio("Install/Strip", TJob::Install, false, 61);
+  PrintPairedRatio("Restore", TJob::Restore, true, 61);
+  PrintCalls<TInstallRig>("Install/Keep", TJob::Install, true);
+  PrintCalls<TInstallRig>("Install/Strip", TJob::Install, false);
+  PrintCalls<TBaselineRig>("Install by hand", TJob::Install, true);
+  PrintCalls<TInstallRig>("Restore", TJob::Restore, true);
+  PrintCalls<TBaselineRig>("Restore by hand", TJob::Restore, true);
   PrintInUseCalls();
   benchmark::Shutdown();
   return 0;
