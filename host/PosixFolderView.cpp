@@ -70,11 +70,17 @@ TPosixFolderView::TFolder* TPosixFolderView::Holder(const std::string& Path, std
   if (Name == "." || Name == "..")
     return nullptr;
   const std::string Key = Path.substr(0, Last + 1);
-  auto Known = FNatives.find(Key);
-  if (Known == FNatives.end())
-    Known = FNatives.emplace(Key, FolderNative(Key)).first;
+  const auto Known = FNatives.find(Key);
+  const auto Native = Known != FNatives.end() ? Known->second : FolderNative(Key);
   // A folder that names nothing is left to the full mapping, which says so.
-  return Known->second ? Listing(*Known->second) : nullptr;
+  if (!Native)
+    return nullptr;
+  TFolder* Folder = Listing(*Native);
+  // Where a folder is not there yet, another spelling of it may be made:
+  // it is looked for afresh each time until it has been read.
+  if (Folder->Listed)
+    FNatives.emplace(Key, Native);
+  return Folder;
 }
 
 std::string TPosixFolderView::Spelling(const TFolder& Folder, const std::string& Name) {
@@ -97,15 +103,18 @@ std::optional<std::string> TPosixFolderView::Native(const std::string& Path) {
   return Join(Folder->Native, Spelling(*Folder, Name));
 }
 
-void TPosixFolderView::Added(const std::string& Path) {
+void TPosixFolderView::Mark(const std::string& Path, bool Present) {
   std::string Name;
   TFolder* Folder = Holder(Path, Name);
   if (!Folder || !Folder->Listed || Name.empty())
     return;
   const std::string Found = Spelling(*Folder, Name);
   const auto At = std::lower_bound(Folder->Names.begin(), Folder->Names.end(), Found);
-  if (At == Folder->Names.end() || *At != Found)
+  const bool Listed = At != Folder->Names.end() && *At == Found;
+  if (Present && !Listed)
     Folder->Names.insert(At, Found);
+  else if (!Present && Listed)
+    Folder->Names.erase(At);
 }
 
 void TPosixFolderView::FolderMade(const std::string& Path) {
@@ -114,17 +123,6 @@ void TPosixFolderView::FolderMade(const std::string& Path) {
   Added(Bare);
   if (FDepth > 0 && Native)
     FFolders[*Native] = {*Native, true, {}};
-}
-
-void TPosixFolderView::Removed(const std::string& Path) {
-  std::string Name;
-  TFolder* Folder = Holder(Path, Name);
-  if (!Folder || !Folder->Listed || Name.empty())
-    return;
-  const std::string Found = Spelling(*Folder, Name);
-  const auto At = std::lower_bound(Folder->Names.begin(), Folder->Names.end(), Found);
-  if (At != Folder->Names.end() && *At == Found)
-    Folder->Names.erase(At);
 }
 
 void TPosixFolderView::Forget(const std::string& Path) {

@@ -20,11 +20,11 @@ public:
   // The native path Path names, as WineNativePath(Path) gives it.
   std::optional<std::string> Native(const std::string& Path);
   // After the host made Path (a file or a link to one).
-  void Added(const std::string& Path);
+  void Added(const std::string& Path) { Mark(Path, true); }
   // After the host made the folder Path, empty.
   void FolderMade(const std::string& Path);
   // After the host removed Path, or moved it away.
-  void Removed(const std::string& Path);
+  void Removed(const std::string& Path) { Mark(Path, false); }
   // After a change of Path that failed, perhaps halfway: its folder is read afresh.
   void Forget(const std::string& Path);
 
@@ -39,6 +39,8 @@ private:
   // view open, a relative path, "." or "..").
   TFolder* Holder(const std::string& Path, std::string& Name);
   TFolder* Listing(const std::string& Native);
+  // Puts Path's name in its folder's listing, or takes it out.
+  void Mark(const std::string& Path, bool Present);
   std::optional<std::string> FolderNative(const std::string& Key);
   // The name of Folder that Name stands for, as WineNativePath picks it.
   static std::string Spelling(const TFolder& Folder, const std::string& Name);
