@@ -50,15 +50,7 @@ protected:
     const auto Resolving = CountSyscalls([&] { WineNativePath(Form.State.GameDataPath); });
     if (!Handler || !Resolving)
       return std::nullopt;
-    // Memory the allocator maps is no file work, and varies with it under the sanitizers.
-    const auto FileWork = [](const TSyscallCount& Count) {
-      int Total = Count.Total;
-      for (const char* Memory : {"mmap", "munmap", "mremap", "madvise", "brk"})
-        if (const auto Found = Count.ByName.find(Memory); Found != Count.ByName.end())
-          Total -= Found->second;
-      return Total;
-    };
-    return TCost{FileWork(*Handler), FileWork(*Resolving)};
+    return TCost{Handler->OutsideMemory(), Resolving->OutsideMemory()};
   }
 };
 

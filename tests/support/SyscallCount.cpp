@@ -29,7 +29,8 @@ std::string CallName(unsigned long long Number) {
       Q2_CALL(mkdirat),    Q2_CALL(unlinkat),  Q2_CALL(linkat),    Q2_CALL(readlinkat),
       Q2_CALL(fcntl),      Q2_CALL(flock),     Q2_CALL(ftruncate), Q2_CALL(getcwd),
       Q2_CALL(chdir),      Q2_CALL(utimensat), Q2_CALL(brk),       Q2_CALL(mmap),
-      Q2_CALL(munmap),     Q2_CALL(faccessat),
+      Q2_CALL(munmap),     Q2_CALL(mprotect),  Q2_CALL(mremap),    Q2_CALL(madvise),
+      Q2_CALL(faccessat),
 #undef Q2_CALL
   };
   const auto Found = Names.find(Number);
@@ -37,6 +38,14 @@ std::string CallName(unsigned long long Number) {
 }
 
 } // namespace
+
+int TSyscallCount::OutsideMemory() const {
+  int Count = Total;
+  for (const char* Name : {"brk", "mmap", "munmap", "mprotect", "mremap", "madvise"})
+    if (const auto Found = ByName.find(Name); Found != ByName.end())
+      Count -= Found->second;
+  return Count;
+}
 
 std::string TSyscallCount::Summary() const {
   std::vector<std::pair<int, std::string>> Calls;

@@ -15,6 +15,9 @@ struct TSyscallCount {
   std::map<std::string, int> ByName;
   // The calls, most made first: "348 newfstatat, 48 getdents64, ...".
   std::string Summary() const;
+  // Total but for the memory allocator's calls, which follow how the
+  // program is built (a sanitizer's allocator makes its own).
+  int OutsideMemory() const;
 };
 
 // The calls Body makes in a forked child, nothing before or after it; none
