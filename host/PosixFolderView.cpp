@@ -35,8 +35,11 @@ TPosixFolderView::TFolder* TPosixFolderView::Listing(const std::string& Native) 
   if (!Dir)
     return &Folder; // missing or unreadable: each name as spelled, as the full mapping does
   while (const dirent* Entry = readdir(Dir.get()))
-    if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+    if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0) {
       Folder.Names.emplace_back(Entry->d_name);
+      if (Entry->d_type == DT_REG)
+        Folder.Plain.insert(Entry->d_name);
+    }
   std::sort(Folder.Names.begin(), Folder.Names.end());
   Folder.Listed = true;
   return &Folder;
@@ -103,7 +106,20 @@ std::optional<std::string> TPosixFolderView::Native(const std::string& Path) {
   return Join(Folder->Native, Spelling(*Folder, Name));
 }
 
-void TPosixFolderView::Mark(const std::string& Path, bool Present) {
+bool TPosixFolderView::PlainFile(const std::string& Path) {
+  std::string Name;
+  const TFolder* Folder = Holder(Path, Name);
+  return Folder && Folder->Listed && !Name.empty() && Folder->Plain.count(Spelling(*Folder, Name));
+}
+
+bool TPosixFolderView::Lists(const std::string& Path) {
+  std::string Name;
+  const TFolder* Folder = Holder(Path, Name);
+  return Folder && Folder->Listed && !Name.empty() &&
+         std::binary_search(Folder->Names.begin(), Folder->Names.end(), Spelling(*Folder, Name));
+}
+
+void TPosixFolderView::Mark(const std::string& Path, bool Present, bool Plain) {
   std::string Name;
   TFolder* Folder = Holder(Path, Name);
   if (!Folder || !Folder->Listed || Name.empty())
@@ -115,14 +131,18 @@ void TPosixFolderView::Mark(const std::string& Path, bool Present) {
     Folder->Names.insert(At, Found);
   else if (!Present && Listed)
     Folder->Names.erase(At);
+  if (Present && Plain)
+    Folder->Plain.insert(Found);
+  else
+    Folder->Plain.erase(Found);
 }
 
 void TPosixFolderView::FolderMade(const std::string& Path) {
   const std::string Bare = Path.substr(0, Path.find_last_not_of("\\/") + 1);
   const auto Native = this->Native(Bare);
-  Added(Bare);
+  Added(Bare, false);
   if (FDepth > 0 && Native)
-    FFolders[*Native] = {*Native, true, {}};
+    FFolders[*Native] = {*Native, true, {}, {}};
 }
 
 void TPosixFolderView::Forget(const std::string& Path) {

@@ -83,12 +83,14 @@ int TPosixHost::OpenFile(const std::string& Path, int Flags) {
   const auto Native = this->Native(Path);
   if (!Native)
     return -1;
+  // A name the open makes is a plain file; one it finds stays what it was.
+  const bool Plain = FView.PlainFile(Path) || !FView.Lists(Path);
   int Fd;
   do
     Fd = open(Native->c_str(), Flags | O_CLOEXEC, 0666);
   while (Fd < 0 && errno == EINTR);
   if (Fd >= 0 && (Flags & O_CREAT))
-    FView.Added(Path);
+    FView.Added(Path, Plain);
   return Fd;
 }
 
@@ -130,8 +132,9 @@ bool TPosixHost::RemoveFile(const std::string& Path) {
 
 bool TPosixHost::Moved(const std::string& From, const std::string& To, bool Done) {
   if (Done) {
+    const bool Plain = FView.PlainFile(From);
     FView.Removed(From);
-    FView.Added(To);
+    FView.Added(To, Plain);
   } else {
     // Stopped halfway, a move may have left a name on either side.
     FView.Forget(From);
@@ -150,8 +153,10 @@ bool TPosixHost::RenameFile(const std::string& From, const std::string& To) {
 bool TPosixHost::MoveReplacing(const std::string& From, const std::string& To) {
   const auto Source = Native(From);
   const auto Target = Native(To);
+  // No folder takes a file's place; a file the view knows needs no look.
   struct stat Info;
-  if (!Source || !Target || lstat(Source->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
+  if (!Source || !Target ||
+      (!FView.PlainFile(From) && (lstat(Source->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))))
     return false;
   return Moved(From, To, PosixMoveReplacing(*FCalls, *Source, *Target));
 }

@@ -65,6 +65,10 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
        [](THost& H, const std::string& R) {
          return H.MoveReplacing(R + "\\data\\game\\Orig_en\\Qm2.dei", R + "\\data\\game\\new.txt");
        }},
+      {"no folder put in a file's place",
+       [](THost& H, const std::string& R) {
+         return !H.MoveReplacing(R + "\\data\\game\\ORIG_EN", R + "\\data\\game\\new.txt");
+       }},
       {"a file removed",
        [](THost& H, const std::string& R) { return H.RemoveFile(R + "\\data\\game\\qm2.dem"); }},
   };
