@@ -2,6 +2,7 @@
 
 #include "gui/qt/QtConvert.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 
 namespace {
@@ -53,6 +54,74 @@ void KeepFocusOnArrowKeys(QWidget* Button) {
   Button->installEventFilter(new TArrowKeysStay(Button));
 }
 
+// A screen reader reads a memo's lines as it read them from the editor the
+// memos once were: as read-only text, by offsets, one row per line.
+class TQtMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+  explicit TQtMemoAccessible(QLabel* View) : QAccessibleWidget(View, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType Type) override {
+    if (Type == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(Type);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State State = QAccessibleWidget::state();
+    State.readOnly = true;
+    State.multiLine = true;
+    return State;
+  }
+  QString text(QAccessible::Text Kind) const override {
+    if (Kind == QAccessible::Value)
+      return View()->text();
+    return QAccessibleWidget::text(Kind);
+  }
+
+  void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int Start, int End) const override { return View()->text().mid(Start, End - Start); }
+  int characterCount() const override { return int(View()->text().size()); }
+  QRect characterRect(int Offset) const override {
+    const QString Text = View()->text();
+    if (Offset < 0 || Offset >= Text.size())
+      return {};
+    const int LineStart = Offset == 0 ? 0 : int(Text.lastIndexOf('\n', Offset - 1)) + 1;
+    const int Row = int(Text.left(LineStart).count('\n'));
+    const QFontMetrics Metrics(View()->font());
+    const QRect Content = View()->contentsRect().adjusted(View()->margin(), View()->margin(), 0, 0);
+    const QPoint Corner(Content.left() +
+                            Metrics.horizontalAdvance(Text.mid(LineStart, Offset - LineStart)),
+                        Content.top() + Row * Metrics.lineSpacing());
+    const int Width = Text[Offset] == '\n' ? 1 : Metrics.horizontalAdvance(Text[Offset]);
+    return QRect(View()->mapToGlobal(Corner), QSize(Width, Metrics.height()));
+  }
+  int offsetAtPoint(const QPoint& Point) const override {
+    for (int Offset = 0; Offset < characterCount(); ++Offset)
+      if (characterRect(Offset).contains(Point))
+        return Offset;
+    return -1;
+  }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* Start, int* End) const override {
+    *Start = *End = 0;
+    return {};
+  }
+
+private:
+  QLabel* View() const { return static_cast<QLabel*>(widget()); }
+};
+
+QAccessibleInterface* MemoAccessible(const QString&, QObject* Object) {
+  if (auto* View = dynamic_cast<TQtMemoView*>(Object))
+    return new TQtMemoAccessible(View);
+  return nullptr;
+}
+
 } // namespace
 
 TQtLabel::TQtLabel(TLabel& Model, QWidget* Parent)
@@ -97,33 +166,38 @@ void TQtButton::SyncContent() {
   FView->setText(ToQString(FButton.Caption()));
 }
 
-TQtMemo::TQtMemo(TMemo& Model, QWidget* Parent)
-    : TQtControl(Model, new QPlainTextEdit(Parent)), FMemo(Model),
-      FView(static_cast<QPlainTextEdit*>(Widget())) {
-  FView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  FView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  FView->setTabChangesFocus(true);
+TQtMemoView::TQtMemoView(QWidget* Parent) : QLabel(Parent) {
+  static const bool Installed = (QAccessible::installFactory(MemoAccessible), true);
+  (void)Installed;
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setTextFormat(Qt::PlainText);
   // A total too wide for its column is cut, not split over two rows.
-  FView->setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrap(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The size columns are narrow: six digits must fit on one row.
-  FView->document()->setDocumentMargin(2);
+  setIndent(0);
+  setMargin(2);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Base);
+  setForegroundRole(QPalette::Text);
   // Always disabled, the columns must still read well: grey text on the
   // field's own white, as a disabled edit field shows it.
-  QPalette Palette = FView->palette();
+  QPalette Palette = palette();
   Palette.setColor(QPalette::Disabled, QPalette::Base,
                    Palette.color(QPalette::Active, QPalette::Base));
   Palette.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
-  FView->setPalette(Palette);
+  setPalette(Palette);
 }
+
+TQtMemo::TQtMemo(TMemo& Model, QWidget* Parent)
+    : TQtControl(Model, new TQtMemoView(Parent)), FMemo(Model),
+      FView(static_cast<TQtMemoView*>(Widget())) {}
 
 void TQtMemo::SyncContent() {
   QStringList Lines;
   for (const std::string& Line : FMemo.Lines().Lines())
     Lines.append(ToQString(Line));
-  const QString Text = Lines.join('\n');
-  if (FView->toPlainText() != Text)
-    FView->setPlainText(Text);
-  FView->setReadOnly(FMemo.ReadOnly());
+  FView->setText(Lines.join('\n'));
 }
 
 TQtCheckBox::TQtCheckBox(TCheckBox& Model, QWidget* Parent)

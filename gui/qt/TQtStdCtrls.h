@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 class TQtLabel : public TQtControl {
@@ -44,6 +43,14 @@ private:
   TQtPushButton* FView;
 };
 
+// The memos only ever show lines, read-only and disabled: a label in an edit
+// field's frame draws them one per row, cut at the right edge, for far less
+// than an editor costs at start-up.
+class TQtMemoView : public QLabel {
+public:
+  explicit TQtMemoView(QWidget* Parent);
+};
+
 class TQtMemo : public TQtControl {
 public:
   TQtMemo(TMemo& Model, QWidget* Parent);
@@ -53,7 +60,7 @@ protected:
 
 private:
   TMemo& FMemo;
-  QPlainTextEdit* FView;
+  TQtMemoView* FView;
 };
 
 class TQtCheckBox : public TQtControl {

@@ -18,11 +18,10 @@ namespace {
 const char* QtClassOf(TDesignedKind Kind) {
   switch (Kind) {
   case TDesignedKind::Label:
+  case TDesignedKind::Memo:
     return "QLabel";
   case TDesignedKind::Button:
     return "QPushButton";
-  case TDesignedKind::Memo:
-    return "QPlainTextEdit";
   case TDesignedKind::CheckBox:
     return "QCheckBox";
   case TDesignedKind::GroupBox:
@@ -37,15 +36,14 @@ const char* QtClassOf(TDesignedKind Kind) {
 }
 
 std::vector<std::string> ShownText(QWidget* Widget) {
-  if (auto* Label = qobject_cast<QLabel*>(Widget))
-    return {Label->text().toStdString()};
   if (auto* Button = qobject_cast<QAbstractButton*>(Widget))
     return {Button->text().toStdString()};
   if (auto* Box = qobject_cast<QGroupBox*>(Widget))
     return {Box->title().toStdString()};
+  // A label shows one caption, a memo one line per row.
   std::vector<std::string> Lines;
-  if (auto* Memo = qobject_cast<QPlainTextEdit*>(Widget))
-    for (const QString& Line : Memo->toPlainText().split('\n'))
+  if (auto* Label = qobject_cast<QLabel*>(Widget))
+    for (const QString& Line : Label->text().split('\n'))
       Lines.push_back(Line.toStdString());
   return Lines;
 }
@@ -121,8 +119,9 @@ TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
   EXPECT_EQ(Find<QLabel>("Label1")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   EXPECT_TRUE(Find<QCheckBox>("CheckBox1")->isChecked());
   for (const char* Name : {"Memo1", "Memo2", "Memo3"}) {
-    auto* Memo = Find<QPlainTextEdit>(Name);
-    EXPECT_TRUE(Memo->isReadOnly()) << Name;
+    auto* Memo = Find<QLabel>(Name);
+    EXPECT_FALSE(Memo->isEnabled()) << Name;
+    EXPECT_EQ(Memo->textFormat(), Qt::PlainText) << Name;
     EXPECT_EQ(Memo->font().family(), "Times New Roman") << Name;
     EXPECT_EQ(Memo->font().pixelSize(), 13) << Name;
     EXPECT_EQ(Memo->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black)) << Name;

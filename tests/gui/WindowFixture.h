@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -71,7 +70,7 @@ inline std::string WindowTest::Text(const char* Name) const {
 
 inline std::vector<std::string> WindowTest::Lines(const char* Name) const {
   std::vector<std::string> Result;
-  for (const QString& Line : Find<QPlainTextEdit>(Name)->toPlainText().split('\n'))
+  for (const QString& Line : Find<QLabel>(Name)->text().split('\n'))
     Result.push_back(Line.toStdString());
   return Result;
 }
