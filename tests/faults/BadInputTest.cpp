@@ -381,8 +381,7 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
 // the game's files: the backup beside it is still whole and still restores.
 TEST_F(BadInputTest, ARealFolderNamedLikeTheBackupInsideItIsNoLinkBack) {
   Prefix.RegisterGame();
-  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
-  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+  Prefix.PutInstalled();
   GamePrefix::PutFiles(Prefix.Backup() / "Orig_en", GamePrefix::EnglishSizes, 9);
   const auto English = FilesIn(Prefix.Backup());
   const auto Copy = FilesIn(Prefix.Backup() / "Orig_en");

@@ -59,8 +59,7 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
     GamePrefix Own;
     Own.RegisterGame();
     if (Installed) {
-      GamePrefix::PutFiles(Own.Data(), GamePrefix::CzechSizes, 3);
-      GamePrefix::PutFiles(Own.Backup(), GamePrefix::EnglishSizes);
+      Own.PutInstalled();
     } else {
       Own.PutEnglish();
     }

@@ -6,11 +6,10 @@ namespace {
 
 class RestoreTest : public InstallerTest {
 protected:
-  // The state a complete install leaves: localised files, English backup.
+  // Started on what a complete install leaves.
   TForm1& StartInstalled() {
     Prefix.RegisterGame();
-    GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes, 3);
-    GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+    Prefix.PutInstalled();
     English = FilesIn(Prefix.Backup());
     return Start();
   }

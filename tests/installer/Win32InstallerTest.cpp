@@ -125,8 +125,7 @@ TEST_F(InstallerTest, Win32AFileHeldByTheGameStopsInstallAndRestoreBeforeAnythin
     GamePrefix Own;
     Own.RegisterGame();
     if (Installed) {
-      GamePrefix::PutFiles(Own.Data(), GamePrefix::CzechSizes, 3);
-      GamePrefix::PutFiles(Own.Backup(), GamePrefix::EnglishSizes);
+      Own.PutInstalled();
     } else {
       Own.PutEnglish();
     }

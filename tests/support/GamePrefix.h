@@ -53,6 +53,11 @@ public:
   void PutEnglish() const {
     PutFiles(Data(), EnglishSizes);
   }
+  // The state a complete install leaves: localised files, English backup.
+  void PutInstalled() const {
+    PutFiles(Data(), CzechSizes, 3);
+    PutFiles(Backup(), EnglishSizes);
+  }
 
 private:
   TempFolder FFolder;
