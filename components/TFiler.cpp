@@ -1,5 +1,7 @@
 #include "components/TFiler.h"
 
+#include "components/TPointerStream.h"
+
 void TPropertyWriter::DefineBinaryProperty(const std::string& Name, const TStreamProc&,
                                            const TStreamProc& WriteData, bool HasData) {
   if (!HasData)
@@ -15,9 +17,7 @@ void TPropertyReader::DefineBinaryProperty(const std::string& Name, const TStrea
   for (const auto& [StoredName, Bytes] : FValues) {
     if (StoredName != Name)
       continue;
-    TMemoryStream Value;
-    Value.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
-    Value.SetPosition(0);
+    TPointerStream Value(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
     ReadData(Value);
   }
 }

@@ -15,9 +15,14 @@ std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
 std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0)
     return 0;
-  if (FPosition + Count > Size())
-    FData.resize(static_cast<std::size_t>(FPosition + Count));
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
+  if (FPosition > Size())
+    FData.resize(static_cast<std::size_t>(FPosition)); // a gap left by a seek reads as zeros
+  // Over what is there, then appended: growing by zeros first would write every byte twice.
+  const auto* Bytes = static_cast<const unsigned char*>(Buffer);
+  const std::int64_t Over = std::min(Count, Size() - FPosition);
+  if (Over > 0)
+    std::memcpy(FData.data() + FPosition, Bytes, static_cast<std::size_t>(Over));
+  FData.insert(FData.end(), Bytes + Over, Bytes + Count);
   FPosition += Count;
   return Count;
 }

@@ -1,5 +1,6 @@
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
+#include "components/TPointerStream.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -21,9 +22,14 @@ TEST(TMemoryStream, ReadsWritesAndSeeks) {
   EXPECT_EQ(S.Read(Two, 10), 2);
   EXPECT_EQ(std::string(Two, 2), "ef");
   EXPECT_EQ(S.Read(Two, 1), 0);
+  // A write past the end leaves zeros in the gap; one across the end
+  // overwrites, then appends.
   S.SetPosition(8);
   S.WriteBuffer("z", 1);
-  EXPECT_EQ(S.Size(), 9);
+  EXPECT_EQ(Content(S), std::string("abcdef\0\0z", 9));
+  S.SetPosition(7);
+  S.WriteBuffer("WXYZ", 4);
+  EXPECT_EQ(Content(S), std::string("abcdef\0WXYZ", 11));
   S.SetSize(3);
   EXPECT_EQ(S.Position(), 3);
   EXPECT_EQ(Content(S), "abc");
@@ -57,4 +63,22 @@ TEST(TMemoryStream, LoadFromStreamCopiesFromTheFirstByteWhateverThePosition) {
   Target.LoadFromStream(Source);
   EXPECT_EQ(Content(Target), "0123456789");
   EXPECT_EQ(Source.Position(), 10);
+}
+
+TEST(TPointerStream, ReadsTheBytesInPlaceAndRefusesToChangeThem) {
+  const char Bytes[] = "0123456789";
+  TPointerStream S(Bytes, 10);
+  EXPECT_EQ(S.Size(), 10);
+  S.Seek(-3, TSeekOrigin::soEnd);
+  char Three[3];
+  S.ReadBuffer(Three, 3);
+  EXPECT_EQ(std::string(Three, 3), "789");
+  EXPECT_THROW(S.ReadBuffer(Three, 1), EReadError);
+  TMemoryStream Copy;
+  Copy.CopyFrom(S, 0);
+  EXPECT_EQ(Content(Copy), "0123456789");
+  S.SetPosition(0);
+  EXPECT_THROW(S.WriteBuffer("x", 1), EWriteError);
+  EXPECT_THROW(S.SetSize(4), EStreamError);
+  EXPECT_EQ(std::string(Bytes), "0123456789");
 }
