@@ -30,3 +30,10 @@ bool TForm::Covered(const TControl& Control) const {
   }
   return false;
 }
+
+bool TForm::InHiddenPanel(const TControl& Control) const {
+  for (const TControl* Panel = Control.Parent(); Panel && Panel != this; Panel = Panel->Parent())
+    if (!Panel->Visible())
+      return true;
+  return false;
+}

@@ -24,6 +24,9 @@ public:
   // Whether Control lies wholly under a visible group box of its own parent:
   // a panel shown over the window's controls hides them from the user.
   bool Covered(const TControl& Control) const;
+  // Whether Control lies in a panel that is hidden: a front end may make its
+  // widget when the panel first shows, as most runs never open it.
+  bool InHiddenPanel(const TControl& Control) const;
 
 private:
   TColor FColor = clBtnFace;

@@ -11,6 +11,10 @@ std::string ToStdString(const QString& Text) {
 QFont ToQFont(const TFont& Font) {
   QFont Result(ToQString(Font.Name));
   Result.setPixelSize(Font.Height);
+  // Hinted to whole pixels, as Windows draws the design's face: captions
+  // keep the widths the layout was made for, and each glyph is rendered
+  // once rather than once per sub-pixel position.
+  Result.setHintingPreference(QFont::PreferFullHinting);
   return Result;
 }
 

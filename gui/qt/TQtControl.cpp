@@ -23,8 +23,13 @@ TQtControl::~TQtControl() {
 }
 
 void TQtControl::Sync() {
-  // Font first: an autosized label measures its text in it.
-  FWidget->setFont(ToQFont(FModel.Font()));
+  // Font first: an autosized label measures its text in it. Only where it
+  // differs from what the widget inherits: each font set costs a round of
+  // events, and the form syncs a container's controls again when its font
+  // changes.
+  const QFont Font = ToQFont(FModel.Font());
+  if (FWidget->font() != Font)
+    FWidget->setFont(Font);
   QPalette Palette = FWidget->palette();
   if (const auto Color = ToQColor(FModel.Font().Color)) {
     for (const QPalette::ColorRole Role :

@@ -33,16 +33,7 @@ TQtForm::TQtForm(TForm& Form) : QWidget(nullptr, FormFlags(Form)), FForm(Form) {
   setObjectName(ToQString(FForm.Name()));
   setAutoFillBackground(true);
   Sync();
-  // Controls() lists a panel before what it holds.
-  for (TControl* Control : FForm.Controls()) {
-    QWidget* Parent = WidgetOf(ParentOf(*Control, FForm));
-    FControls.push_back(MakeQtControl(*Control, Parent ? Parent : this));
-    FControls.back()->Covered = [this, Control] { return FForm.Covered(*Control); };
-  }
-  for (const auto& Bound : FControls)
-    if (dynamic_cast<const TGroupBox*>(&Bound->Model()))
-      Bound->Model().OnChanged = [this, Panel = Bound.get()] { SyncPanel(*Panel); };
-  ChainTabOrder();
+  MakeControls();
   FForm.OnChanged = [this] { Sync(); };
 }
 
@@ -57,6 +48,22 @@ QWidget* TQtForm::WidgetOf(const TControl* Control) const {
     if (&Bound->Model() == Control)
       return Bound->Widget();
   return nullptr;
+}
+
+// A widget for each control that has none yet, leaving out what lies in a
+// hidden panel; Controls() lists a panel before what it holds.
+void TQtForm::MakeControls() {
+  for (TControl* Control : FForm.Controls()) {
+    if (WidgetOf(Control) || FForm.InHiddenPanel(*Control))
+      continue;
+    QWidget* Parent = WidgetOf(ParentOf(*Control, FForm));
+    FControls.push_back(MakeQtControl(*Control, Parent ? Parent : this));
+    TQtControl* Bound = FControls.back().get();
+    Bound->Covered = [this, Control] { return FForm.Covered(*Control); };
+    if (dynamic_cast<const TGroupBox*>(Control))
+      Control->OnChanged = [this, Bound] { SyncPanel(*Bound); };
+  }
+  ChainTabOrder();
 }
 
 void TQtForm::ShowFirst() {
@@ -100,7 +107,11 @@ void TQtForm::Sync() {
     setFixedSize(FForm.Width(), FForm.Height());
   else
     resize(FForm.Width(), FForm.Height());
-  setFont(ToQFont(FForm.Font()));
+  const QFont Font = ToQFont(FForm.Font());
+  if (font() != Font) {
+    setFont(Font);
+    SyncInheritors(nullptr);
+  }
   QPalette Palette = palette();
   if (const auto Color = ToQColor(FForm.Color()))
     Palette.setColor(QPalette::Window, *Color);
@@ -114,11 +125,27 @@ void TQtForm::Sync() {
 // one the user can reach.
 void TQtForm::SyncPanel(TQtControl& Panel) {
   const bool Shown = Panel.Model().Visible();
-  if (!Shown)
+  if (Shown)
+    MakeControls();
+  else
     SyncCovered();
+  const QFont Before = Panel.Widget()->font();
   Panel.Sync();
+  if (Panel.Widget()->font() != Before)
+    SyncInheritors(&Panel.Model());
   if (Shown)
     SyncCovered();
+}
+
+// Parent's controls, and theirs, after Parent's font changed: those that
+// took their font from it take their own again.
+void TQtForm::SyncInheritors(const TControl* Parent) {
+  for (const auto& Bound : FControls) {
+    if (ParentOf(Bound->Model(), FForm) != Parent)
+      continue;
+    Bound->Sync();
+    SyncInheritors(&Bound->Model());
+  }
 }
 
 void TQtForm::SyncCovered() {
@@ -129,6 +156,7 @@ void TQtForm::SyncCovered() {
 // Tab goes through each parent's controls in their tab order, into a panel
 // at the panel's place. Qt skips what is hidden or disabled as it goes.
 void TQtForm::ChainTabOrder() {
+  FTabChain.clear();
   AppendTabOrder(nullptr, FTabChain);
   for (std::size_t K = 1; K < FTabChain.size(); ++K)
     setTabOrder(FTabChain[K - 1], FTabChain[K]);

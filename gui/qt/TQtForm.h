@@ -8,13 +8,14 @@
 #include <vector>
 
 // One form as a top-level window: a widget for every control, kept in step
-// with the models for the window's life.
+// with the models for the window's life. What lies in a hidden panel gets
+// its widget when the panel first shows.
 class TQtForm : public QWidget {
 public:
   explicit TQtForm(TForm& Form);
   ~TQtForm() override;
 
-  // The widget that shows Control; nullptr for none.
+  // The widget that shows Control; nullptr for none, or none yet.
   QWidget* WidgetOf(const TControl* Control) const;
   // Shows the window where the form's position says, the focus on the
   // first control in tab order that can take it.
@@ -28,8 +29,10 @@ protected:
 
 private:
   void Sync();
+  void MakeControls();
   void SyncPanel(TQtControl& Panel);
   void SyncCovered();
+  void SyncInheritors(const TControl* Parent);
   void ChainTabOrder();
   void AppendTabOrder(const TControl* Parent, std::vector<QWidget*>& Chain) const;
 

@@ -461,8 +461,8 @@ TEST_F(WindowTest, ChangesOfTheModelsReachTheWidgets) {
        [](WindowTest& T) { return !T.Find("Button2")->isEnabled(); }},
       {"visible", [](TForm1& F) { F.Button8->SetVisible(true); },
        [](WindowTest& T) { return !T.Find("Button8")->isHidden(); }},
-      {"bounds", [](TForm1& F) { F.Button4->SetBounds(1, 2, 30, 40); },
-       [](WindowTest& T) { return T.Find("Button4")->geometry() == QRect(1, 2, 30, 40); }},
+      {"bounds", [](TForm1& F) { F.Button2->SetBounds(1, 2, 30, 40); },
+       [](WindowTest& T) { return T.Find("Button2")->geometry() == QRect(1, 2, 30, 40); }},
       {"lines",
        [](TForm1& F) {
          F.Memo3->Lines().Clear();
@@ -490,11 +490,36 @@ TEST_F(WindowTest, ChangesOfTheModelsReachTheWidgets) {
          F.Label2->SetFont(Font);
        },
        [](WindowTest& T) { return T.Find("Label2")->font().pixelSize() == 20; }},
+      // What changed in the hidden panel is there when its widgets are made.
+      {"panel",
+       [](TForm1& F) {
+         F.Button4->SetBounds(1, 2, 30, 40);
+         F.FileListBox1->Show("C:\\Hry", {"a.exe"});
+         F.GroupBox1->SetVisible(true);
+       },
+       [](WindowTest& T) {
+         return T.Find("Button4")->geometry() == QRect(1, 2, 30, 40) &&
+                T.Find<QListWidget>("FileListBox1")->count() == 1;
+       }},
       {"file rows",
        [](TForm1& F) {
          F.FileListBox1->Show("C:\\Hry", {"a.exe", "b.exe"});
        },
        [](WindowTest& T) { return T.Find<QListWidget>("FileListBox1")->count() == 2; }},
+      // A control keeps its own font when the one its container gives changes.
+      {"container font",
+       [](TForm1& F) {
+         TFont Font = F.Font();
+         Font.Height = 18;
+         F.SetFont(Font);
+         F.GroupBox1->SetFont(Font);
+       },
+       [](WindowTest& T) {
+         return T.Window->font().pixelSize() == 18 &&
+                T.Find("GroupBox1")->font().pixelSize() == 18 &&
+                T.Find("Label3")->font().pixelSize() == 13 &&
+                T.Find("Button4")->font().pixelSize() == 13;
+       }},
       {"window colour", [](TForm1& F) { F.SetColor(RGB(188, 92, 2)); },
        [](WindowTest& T) {
          return T.Window->palette().color(QPalette::Window) == QColor(188, 92, 2);

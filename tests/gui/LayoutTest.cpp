@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <string_view>
 
 namespace {
 
@@ -60,8 +61,15 @@ void ExpectFitsItsText(QLabel* Label) {
 
 TEST_F(WindowTest, EveryControlIsAWidgetWhereTheLayoutPutsIt) {
   Build();
+  // What lies in the hidden panel gets its widgets when the panel first shows.
+  EXPECT_TRUE(Window->findChildren<QWidget*>("DirectoryListBox1").isEmpty());
+  bool PanelShown = false;
   for (const TDesignedControl& Row : DesignedControls()) {
     SCOPED_TRACE(Row.Name);
+    if (std::string_view(Row.Parent) == "GroupBox1" && !PanelShown) {
+      Form->GroupBox1->SetVisible(true);
+      PanelShown = true;
+    }
     QWidget* Widget = Find(Row.Name);
     ASSERT_NE(Widget, nullptr);
     EXPECT_TRUE(Widget->inherits(QtClassOf(Row.Kind))) << Widget->metaObject()->className();
@@ -114,6 +122,7 @@ TEST_F(WindowTest, ButtonsAndTheCheckBoxTakeAPressAllOverTheirRectangle) {
 
 TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
   Build();
+  Form->GroupBox1->SetVisible(true);
   for (const char* Name : {"Label4", "Label8"})
     EXPECT_EQ(Find<QLabel>(Name)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter) << Name;
   EXPECT_EQ(Find<QLabel>("Label1")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -180,6 +189,7 @@ TEST_F(WindowTest, TheStartUpShowsItsResultsInTheWidgets) {
                                       "Byte:     9691", "Byte:    54521", "Cnts:   154812"}));
   EXPECT_EQ(Lines("Memo3"),
             (std::vector<std::string>{"  2563", " 82944", " 14572", " 10161", " 59603", "169843"}));
+  Form->GroupBox1->SetVisible(true);
   const std::pair<const char*, const char*> Captions[] = {
       {"Label1", "C:\\Hry\\Quelmar 2"},
       {"Label5", ""},
