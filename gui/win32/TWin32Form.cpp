@@ -72,6 +72,7 @@ struct TWin32Form::TImpl : TWin32Window {
   TWin32Control* ControlOf(HWND Handle) const;
   TWin32Control* ControlOf(const TControl* Model) const;
   void Build();
+  std::vector<TWin32Control*> MakeControls();
   void OrderTabs(const TWin32Control* Parent);
   void SyncForm();
   void FixFocus(HWND Before);
@@ -175,13 +176,7 @@ void TWin32Form::TImpl::Build() {
                           Instance, this);
   Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
                            Owner, nullptr, Instance, this);
-  // Controls() lists a panel before what it holds.
-  for (TControl* Model : Form.Controls()) {
-    TWin32Control* Parent =
-        Model->Parent() && Model->Parent() != &Form ? ControlOf(Model->Parent()) : nullptr;
-    const int Id = FirstId + static_cast<int>(Controls.size());
-    Controls.push_back(MakeWin32Control(*Model, *this, Parent, Id));
-  }
+  MakeControls();
   OrderTabs(nullptr);
   for (const auto& Control : Controls)
     if (Control->Covers())
@@ -191,6 +186,23 @@ void TWin32Form::TImpl::Build() {
   for (const auto& Control : Controls)
     Control->Sync();
   Form.OnChanged = [this] { SyncForm(); };
+}
+
+// A control for each model that has none yet, leaving out what lies in a
+// hidden panel: most runs never open it. Controls() lists a panel before
+// what it holds; each new control takes the next id.
+std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
+  std::vector<TWin32Control*> Made;
+  for (TControl* Model : Form.Controls()) {
+    if (ControlOf(Model) || Form.InHiddenPanel(*Model))
+      continue;
+    TWin32Control* Parent =
+        Model->Parent() && Model->Parent() != &Form ? ControlOf(Model->Parent()) : nullptr;
+    const int Id = FirstId + static_cast<int>(Controls.size());
+    Controls.push_back(MakeWin32Control(*Model, *this, Parent, Id));
+    Made.push_back(Controls.back().get());
+  }
+  return Made;
 }
 
 // The dialog manager tabs in z-order: each parent's controls in their tab
@@ -226,6 +238,14 @@ void TWin32Form::TImpl::SyncForm() {
 }
 
 void TWin32Form::TImpl::Reflow(const TWin32Control& Panel) {
+  if (Panel.Model().Visible()) {
+    const std::vector<TWin32Control*> Made = MakeControls();
+    if (!Made.empty()) {
+      OrderTabs(&Panel);
+      for (TWin32Control* Control : Made)
+        Control->Sync();
+    }
+  }
   for (const auto& Other : Controls) {
     if (Other->Parent() == &Panel)
       Other->SyncGeometry();

@@ -6,6 +6,7 @@
 #include "tests/win32/WindowFixture.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -72,8 +73,15 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
   ReleaseDC(nullptr, Screen);
   ASSERT_EQ(Dpi, 96) << "the layout's pixels are those of a 96 dpi screen";
   Build();
+  // What lies in the hidden panel gets its controls when the panel first shows.
+  EXPECT_EQ(Window->HandleOf(Form->DirectoryListBox1), nullptr);
+  bool PanelShown = false;
   for (const TDesignedControl& Row : DesignedControls()) {
     SCOPED_TRACE(Row.Name);
+    if (std::string_view(Row.Parent) == "GroupBox1" && !PanelShown) {
+      Form->GroupBox1->SetVisible(true);
+      PanelShown = true;
+    }
     const HWND Control = Find(Row.Name);
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(ClassName(Control), Utf8FromWide(ClassOf(Row.Kind)));
