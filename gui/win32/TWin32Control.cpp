@@ -17,11 +17,17 @@ TWin32Control::~TWin32Control() {
   FModel.OnChanged = nullptr;
 }
 
-void TWin32Control::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle) {
+void TWin32Control::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle,
+                           const std::string& Text) {
   const HWND Container = FParent ? FParent->Handle() : FWindow.Main();
-  FHandle = CreateWindowExW(ExStyle, Class, L"", WS_CHILD | WS_CLIPSIBLINGS | Style, 0, 0, 0, 0,
-                            Container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)),
-                            GetModuleHandleW(nullptr), this);
+  // Made where the layout puts it: a window moved after it is made costs as
+  // much again.
+  const RECT Design = DesignRect();
+  FPlaced = {S(Design.left), S(Design.top), S(Design.right), S(Design.bottom)};
+  FHandle = CreateWindowExW(
+      ExStyle, Class, WideFromUtf8(Text).c_str(), WS_CHILD | WS_CLIPSIBLINGS | Style, FPlaced.left,
+      FPlaced.top, FPlaced.right - FPlaced.left, FPlaced.bottom - FPlaced.top, Container,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(FId)), GetModuleHandleW(nullptr), this);
   SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FWindow.FontFor(FModel.Font())),
                FALSE);
 }
@@ -32,7 +38,8 @@ DWORD TWin32Control::TabStyle() const {
 
 void TWin32Control::Sync() {
   SyncContent();
-  EnableWindow(FHandle, FModel.Enabled());
+  if ((IsWindowEnabled(FHandle) != FALSE) != FModel.Enabled())
+    EnableWindow(FHandle, FModel.Enabled());
   SyncGeometry();
   SyncVisibility();
 }
@@ -58,7 +65,12 @@ RECT TWin32Control::DesignRect() const {
 
 void TWin32Control::Place(int Width, int Height) {
   const RECT Design = DesignRect();
-  SetWindowPos(FHandle, nullptr, S(Design.left), S(Design.top), Width, Height,
+  const RECT Wanted = {S(Design.left), S(Design.top), S(Design.left) + Width,
+                       S(Design.top) + Height};
+  if (EqualRect(&Wanted, &FPlaced))
+    return;
+  FPlaced = Wanted;
+  SetWindowPos(FHandle, nullptr, Wanted.left, Wanted.top, Width, Height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TWin32Control;
 
@@ -16,6 +17,8 @@ public:
   // A length of the layout (pixels at 96 dots per inch) on this screen.
   virtual int Scaled(int Length) const = 0;
   virtual HFONT FontFor(const TFont& Font) = 0;
+  // Text's width in Font, and the font's text height.
+  virtual SIZE TextSize(const TFont& Font, const std::wstring& Text) = 0;
   // The window's colour and the brush that paints it.
   virtual TColor Color() const = 0;
   virtual HBRUSH Brush() const = 0;
@@ -66,8 +69,9 @@ public:
   virtual void MeasureItem(MEASUREITEMSTRUCT& /*Item*/) const {}
 
 protected:
-  // Makes the native control, hidden, as a child of the parent's.
-  void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle);
+  // Makes the native control, hidden, as a child of the parent's, with its
+  // text already in: a text set after costs a round of messages again.
+  void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle, const std::string& Text = {});
   // WS_TABSTOP for a control in the tab order, each its own group: the
   // arrow keys move no focus.
   DWORD TabStyle() const;
@@ -84,6 +88,7 @@ private:
   TWin32Control* FParent;
   int FId;
   HWND FHandle = nullptr;
+  RECT FPlaced{}; // where the control was last put, in this screen's pixels
 };
 
 // The control for Model's kind, made hidden as a child of Parent (nullptr:

@@ -51,6 +51,7 @@ struct TWin32Form::TImpl : TWin32Window {
   int ScaleBy = 1, ScaleOver = 1;
   std::map<std::tuple<std::string, int, int>, HFONT> Fonts;
   HBRUSH FormBrush = nullptr;
+  HDC MeasureContext = nullptr; // a memory context of the screen's, to measure text in
   std::vector<std::unique_ptr<TWin32Control>> Controls;
   HWND SavedFocus = nullptr;
   bool CloseWanted = false;
@@ -59,6 +60,7 @@ struct TWin32Form::TImpl : TWin32Window {
   HWND Main() const override { return Window; }
   int Scaled(int Length) const override { return MulDiv(Length, ScaleBy, ScaleOver); }
   HFONT FontFor(const TFont& Font) override;
+  SIZE TextSize(const TFont& Font, const std::wstring& Text) override;
   TColor Color() const override { return Form.Color(); }
   HBRUSH Brush() const override { return FormBrush; }
   RECT DesignClient() const override { return {0, 0, Form.Width(), Form.Height()}; }
@@ -90,6 +92,9 @@ TWin32Form::TImpl::~TImpl() {
     DestroyWindow(Window);
   if (IsWindow(Owner))
     DestroyWindow(Owner);
+  // First the context, which holds a font.
+  if (MeasureContext)
+    DeleteDC(MeasureContext);
   for (const auto& [Key, Font] : Fonts)
     DeleteObject(Font);
   if (FormBrush)
@@ -109,6 +114,18 @@ HFONT TWin32Form::TImpl::FontFor(const TFont& Font) {
   if (const auto Found = Fonts.find(Key); Found != Fonts.end())
     return Found->second;
   return Fonts[Key] = MakeFont(Font, Dpi);
+}
+
+SIZE TWin32Form::TImpl::TextSize(const TFont& Font, const std::wstring& Text) {
+  // One context for every measure: a window's own is fetched from the server each time.
+  if (!MeasureContext)
+    MeasureContext = CreateCompatibleDC(nullptr);
+  SelectObject(MeasureContext, FontFor(Font));
+  SIZE Extent{};
+  GetTextExtentPoint32W(MeasureContext, Text.c_str(), static_cast<int>(Text.size()), &Extent);
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(MeasureContext, &Metrics);
+  return {Extent.cx, Metrics.tmHeight};
 }
 
 // The font scales by the screen's density, then every length by the

@@ -22,7 +22,7 @@ std::string MemoText(const TMemo& Memo) {
 
 TWin32Label::TWin32Label(TLabel& Model, TWin32Window& Window, TWin32Control* Parent, int Id)
     : TWin32Control(Model, Window, Parent, Id), FLabel(Model) {
-  Create(L"STATIC", TabStyle() | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0);
+  Create(L"STATIC", TabStyle() | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, FLabel.Caption());
 }
 
 void TWin32Label::SyncContent() {
@@ -45,21 +45,13 @@ void TWin32Label::SyncGeometry() {
     return;
   }
   // Sized to its caption, as the class library's label does.
-  const std::wstring Text = WideFromUtf8(FLabel.Caption());
-  const HDC Context = GetDC(Handle());
-  const HGDIOBJ Old = SelectObject(Context, Window().FontFor(FLabel.Font()));
-  SIZE Extent{};
-  GetTextExtentPoint32W(Context, Text.c_str(), static_cast<int>(Text.size()), &Extent);
-  TEXTMETRICW Metrics{};
-  GetTextMetricsW(Context, &Metrics);
-  SelectObject(Context, Old);
-  ReleaseDC(Handle(), Context);
-  Place(Extent.cx, Metrics.tmHeight);
+  const SIZE Size = Window().TextSize(FLabel.Font(), WideFromUtf8(FLabel.Caption()));
+  Place(Size.cx, Size.cy);
 }
 
 TWin32Button::TWin32Button(TButton& Model, TWin32Window& Window, TWin32Control* Parent, int Id)
     : TWin32Control(Model, Window, Parent, Id), FButton(Model) {
-  Create(L"BUTTON", TabStyle() | BS_PUSHBUTTON, 0);
+  Create(L"BUTTON", TabStyle() | BS_PUSHBUTTON, 0, FButton.Caption());
 }
 
 void TWin32Button::SyncContent() {
@@ -78,7 +70,8 @@ void TWin32Button::Enter() {
 TWin32Memo::TWin32Memo(TMemo& Model, TWin32Window& Window, TWin32Control* Parent, int Id)
     : TWin32Control(Model, Window, Parent, Id), FMemo(Model) {
   // No wrapping: a total too wide for its column is cut, not split over two lines.
-  Create(L"EDIT", TabStyle() | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  Create(L"EDIT", TabStyle() | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+         MemoText(FMemo));
   // The font set the margins; the columns are narrow.
   SendMessageW(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
 }
@@ -97,7 +90,7 @@ HBRUSH TWin32Memo::Colors(HDC Context) const {
 TWin32CheckBox::TWin32CheckBox(TCheckBox& Model, TWin32Window& Window, TWin32Control* Parent,
                                int Id)
     : TWin32Control(Model, Window, Parent, Id), FCheckBox(Model) {
-  Create(L"BUTTON", TabStyle() | BS_AUTOCHECKBOX, 0);
+  Create(L"BUTTON", TabStyle() | BS_AUTOCHECKBOX, 0, FCheckBox.Caption());
 }
 
 void TWin32CheckBox::SyncContent() {
@@ -126,7 +119,7 @@ TWin32GroupBox::TWin32GroupBox(TGroupBox& Model, TWin32Window& Window, TWin32Con
     return RegisterClassExW(&Class) != 0;
   }();
   (void)Registered;
-  Create(PanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+  Create(PanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, FGroupBox.Caption());
 }
 
 void TWin32GroupBox::SyncContent() {
