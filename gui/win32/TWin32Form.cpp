@@ -76,6 +76,7 @@ struct TWin32Form::TImpl : TWin32Window {
   void Build();
   std::vector<TWin32Control*> MakeControls();
   void OrderTabs(const TWin32Control* Parent);
+  SIZE FrameSize() const;
   void SyncForm();
   void FixFocus(HWND Before);
   HWND FirstTabStop(HWND Parent) const;
@@ -177,8 +178,12 @@ void TWin32Form::TImpl::Build() {
   Class.cbSize = sizeof Class;
   Class.hInstance = Instance;
   Class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  // The program's own icon, resource 1.
+  // The program's own icon, resource 1, in both sizes it has: Windows
+  // would otherwise scale the large one down for the title bar.
   Class.hIcon = LoadIconW(Instance, MAKEINTRESOURCEW(1));
+  Class.hIconSm = static_cast<HICON>(LoadImageW(Instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   Class.lpfnWndProc = FormProc;
   Class.lpszClassName = FormClass;
   RegisterClassExW(&Class);
@@ -191,8 +196,9 @@ void TWin32Form::TImpl::Build() {
   Owner = CreateWindowExW(0, ApplicationClass, WideFromUtf8(Application().Title).c_str(),
                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,
                           Instance, this);
-  Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                           Owner, nullptr, Instance, this);
+  const SIZE Frame = FrameSize();
+  Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, Frame.cx,
+                           Frame.cy, Owner, nullptr, Instance, this);
   MakeControls();
   OrderTabs(nullptr);
   for (const auto& Control : Controls)
@@ -235,19 +241,30 @@ void TWin32Form::TImpl::OrderTabs(const TWin32Control* Parent) {
       return OrderB < 0;
     return OrderA >= 0 && OrderA < OrderB;
   });
+  // Made in that order, they mostly are in it already.
   HWND After = HWND_TOP;
   for (const TWin32Control* Child : Children) {
-    SetWindowPos(Child->Handle(), After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (GetWindow(Child->Handle(), GW_HWNDPREV) != (After == HWND_TOP ? nullptr : After))
+      SetWindowPos(Child->Handle(), After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     After = Child->Handle();
   }
 }
 
-void TWin32Form::TImpl::SyncForm() {
-  SetText(Window, Form.Caption());
+// The window's outer size for the form's client area on this screen.
+SIZE TWin32Form::TImpl::FrameSize() const {
   RECT Frame = {0, 0, Scaled(Form.Width()), Scaled(Form.Height())};
   AdjustWindowRectEx(&Frame, FormStyle, FALSE, 0);
-  SetWindowPos(Window, nullptr, 0, 0, Frame.right - Frame.left, Frame.bottom - Frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return {Frame.right - Frame.left, Frame.bottom - Frame.top};
+}
+
+void TWin32Form::TImpl::SyncForm() {
+  SetText(Window, Form.Caption());
+  const SIZE Frame = FrameSize();
+  RECT Now;
+  GetWindowRect(Window, &Now);
+  if (Now.right - Now.left != Frame.cx || Now.bottom - Now.top != Frame.cy)
+    SetWindowPos(Window, nullptr, 0, 0, Frame.cx, Frame.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (FormBrush)
     DeleteObject(FormBrush);
   FormBrush = CreateSolidBrush(ToColorRef(Form.Color()));
