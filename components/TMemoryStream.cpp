@@ -28,12 +28,7 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  std::int64_t Base = 0;
-  if (Origin == TSeekOrigin::soCurrent)
-    Base = FPosition;
-  else if (Origin == TSeekOrigin::soEnd)
-    Base = Size();
-  FPosition = std::max<std::int64_t>(0, Base + Offset);
+  FPosition = SeekTarget(FPosition, Size(), Offset, Origin);
   return FPosition;
 }
 

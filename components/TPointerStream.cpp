@@ -15,12 +15,7 @@ std::int64_t TPointerStream::Read(void* Buffer, std::int64_t Count) {
 }
 
 std::int64_t TPointerStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  std::int64_t Base = 0;
-  if (Origin == TSeekOrigin::soCurrent)
-    Base = FPosition;
-  else if (Origin == TSeekOrigin::soEnd)
-    Base = FSize;
-  FPosition = std::max<std::int64_t>(0, Base + Offset);
+  FPosition = SeekTarget(FPosition, FSize, Offset, Origin);
   return FPosition;
 }
 

@@ -12,6 +12,16 @@ std::int64_t TStream::Size() {
   return End;
 }
 
+std::int64_t TStream::SeekTarget(std::int64_t Position, std::int64_t Size, std::int64_t Offset,
+                                 TSeekOrigin Origin) {
+  std::int64_t Base = 0;
+  if (Origin == TSeekOrigin::soCurrent)
+    Base = Position;
+  else if (Origin == TSeekOrigin::soEnd)
+    Base = Size;
+  return std::max<std::int64_t>(0, Base + Offset);
+}
+
 void TStream::ReadBuffer(void* Buffer, std::int64_t Count) {
   if (Count != 0 && Read(Buffer, Count) != Count)
     throw EReadError("Stream read error");

@@ -23,4 +23,9 @@ public:
   void WriteBuffer(const void* Buffer, std::int64_t Count);
   // Copies Count bytes from Source's position; Count 0 copies the whole of Source.
   std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
+
+protected:
+  // Where a seek from Position in a stream of Size bytes lands: never before the start.
+  static std::int64_t SeekTarget(std::int64_t Position, std::int64_t Size, std::int64_t Offset,
+                                 TSeekOrigin Origin);
 };
