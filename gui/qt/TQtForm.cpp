@@ -53,6 +53,7 @@ QWidget* TQtForm::WidgetOf(const TControl* Control) const {
 // A widget for each control that has none yet, leaving out what lies in a
 // hidden panel; Controls() lists a panel before what it holds.
 void TQtForm::MakeControls() {
+  bool Made = false;
   for (TControl* Control : FForm.Controls()) {
     if (WidgetOf(Control) || FForm.InHiddenPanel(*Control))
       continue;
@@ -62,8 +63,10 @@ void TQtForm::MakeControls() {
     Bound->Covered = [this, Control] { return FForm.Covered(*Control); };
     if (dynamic_cast<const TGroupBox*>(Control))
       Control->OnChanged = [this, Bound] { SyncPanel(*Bound); };
+    Made = true;
   }
-  ChainTabOrder();
+  if (Made)
+    ChainTabOrder();
 }
 
 void TQtForm::ShowFirst() {

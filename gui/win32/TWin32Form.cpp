@@ -24,14 +24,15 @@ const wchar_t* const ApplicationClass = L"Quelmar2czApplication";
 constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
 
-int TextHeightOf(HFONT Font) {
-  const HDC Screen = GetDC(nullptr);
-  const HGDIOBJ Old = SelectObject(Screen, Font);
+// Text's width in Font, and the font's text height, measured in Context.
+SIZE TextSizeIn(HDC Context, HFONT Font, const std::wstring& Text) {
+  const HGDIOBJ Old = SelectObject(Context, Font);
+  SIZE Extent{};
+  GetTextExtentPoint32W(Context, Text.c_str(), static_cast<int>(Text.size()), &Extent);
   TEXTMETRICW Metrics{};
-  GetTextMetricsW(Screen, &Metrics);
-  SelectObject(Screen, Old);
-  ReleaseDC(nullptr, Screen);
-  return Metrics.tmHeight > 0 ? static_cast<int>(Metrics.tmHeight) : 15;
+  GetTextMetricsW(Context, &Metrics);
+  SelectObject(Context, Old);
+  return {Extent.cx, Metrics.tmHeight};
 }
 
 } // namespace
@@ -69,6 +70,7 @@ struct TWin32Form::TImpl : TWin32Window {
   bool Covered(const TWin32Control& Control) const override;
 
   HFONT MakeFont(const TFont& Font, int AtDpi) const;
+  HDC Measurer();
   void MeasureScreen();
   TWin32Control* ControlOf(int Id) const;
   TWin32Control* ControlOf(HWND Handle) const;
@@ -93,7 +95,6 @@ TWin32Form::TImpl::~TImpl() {
     DestroyWindow(Window);
   if (IsWindow(Owner))
     DestroyWindow(Owner);
-  // First the context, which holds a font.
   if (MeasureContext)
     DeleteDC(MeasureContext);
   for (const auto& [Key, Font] : Fonts)
@@ -117,29 +118,31 @@ HFONT TWin32Form::TImpl::FontFor(const TFont& Font) {
   return Fonts[Key] = MakeFont(Font, Dpi);
 }
 
-SIZE TWin32Form::TImpl::TextSize(const TFont& Font, const std::wstring& Text) {
-  // One context for every measure: a window's own is fetched from the server each time.
+// One memory context of the screen's for every measure: the screen's or a
+// window's own is fetched from the server each time.
+HDC TWin32Form::TImpl::Measurer() {
   if (!MeasureContext)
     MeasureContext = CreateCompatibleDC(nullptr);
-  SelectObject(MeasureContext, FontFor(Font));
-  SIZE Extent{};
-  GetTextExtentPoint32W(MeasureContext, Text.c_str(), static_cast<int>(Text.size()), &Extent);
-  TEXTMETRICW Metrics{};
-  GetTextMetricsW(MeasureContext, &Metrics);
-  return {Extent.cx, Metrics.tmHeight};
+  return MeasureContext;
+}
+
+SIZE TWin32Form::TImpl::TextSize(const TFont& Font, const std::wstring& Text) {
+  return TextSizeIn(Measurer(), FontFor(Font), Text);
 }
 
 // The font scales by the screen's density, then every length by the
 // font's new text height over its text height at 96 dots per inch (15
 // for Times New Roman; measured, so that a stand-in font scales right too).
 void TWin32Form::TImpl::MeasureScreen() {
-  const HDC Screen = GetDC(nullptr);
-  Dpi = GetDeviceCaps(Screen, LOGPIXELSY);
-  ReleaseDC(nullptr, Screen);
+  Dpi = GetDeviceCaps(Measurer(), LOGPIXELSY);
+  const auto HeightOf = [this](HFONT Font) {
+    const LONG Height = TextSizeIn(Measurer(), Font, L"").cy;
+    return Height > 0 ? static_cast<int>(Height) : 15;
+  };
   const HFONT Base = MakeFont(Form.Font(), 96);
-  BaseTextHeight = TextHeightOf(Base);
+  BaseTextHeight = HeightOf(Base);
   DeleteObject(Base);
-  TextHeight = TextHeightOf(FontFor(Form.Font()));
+  TextHeight = HeightOf(FontFor(Form.Font()));
   // Never less than the density itself: a text height that rounds down
   // would leave the captions, grown with the density, too little room.
   if (TextHeight * 96 >= Dpi * BaseTextHeight) {

@@ -63,13 +63,10 @@ TEST_F(WindowTest, EveryControlIsAWidgetWhereTheLayoutPutsIt) {
   Build();
   // What lies in the hidden panel gets its widgets when the panel first shows.
   EXPECT_TRUE(Window->findChildren<QWidget*>("DirectoryListBox1").isEmpty());
-  bool PanelShown = false;
   for (const TDesignedControl& Row : DesignedControls()) {
     SCOPED_TRACE(Row.Name);
-    if (std::string_view(Row.Parent) == "GroupBox1" && !PanelShown) {
+    if (std::string_view(Row.Parent) == "GroupBox1")
       Form->GroupBox1->SetVisible(true);
-      PanelShown = true;
-    }
     QWidget* Widget = Find(Row.Name);
     ASSERT_NE(Widget, nullptr);
     EXPECT_TRUE(Widget->inherits(QtClassOf(Row.Kind))) << Widget->metaObject()->className();

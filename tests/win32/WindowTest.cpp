@@ -75,13 +75,10 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
   Build();
   // What lies in the hidden panel gets its controls when the panel first shows.
   EXPECT_EQ(Window->HandleOf(Form->DirectoryListBox1), nullptr);
-  bool PanelShown = false;
   for (const TDesignedControl& Row : DesignedControls()) {
     SCOPED_TRACE(Row.Name);
-    if (std::string_view(Row.Parent) == "GroupBox1" && !PanelShown) {
+    if (std::string_view(Row.Parent) == "GroupBox1")
       Form->GroupBox1->SetVisible(true);
-      PanelShown = true;
-    }
     const HWND Control = Find(Row.Name);
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(ClassName(Control), Utf8FromWide(ClassOf(Row.Kind)));
