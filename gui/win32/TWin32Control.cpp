@@ -24,6 +24,12 @@ void TWin32Control::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle,
   // much again.
   const RECT Design = DesignRect();
   FPlaced = {S(Design.left), S(Design.top), S(Design.right), S(Design.bottom)};
+  // Made shown or disabled as the model is: showing or disabling it
+  // afterwards costs a round of messages each.
+  if (FModel.Visible() && !FWindow.Covered(*this))
+    Style |= WS_VISIBLE;
+  if (!FModel.Enabled())
+    Style |= WS_DISABLED;
   FHandle = CreateWindowExW(
       ExStyle, Class, WideFromUtf8(Text).c_str(), WS_CHILD | WS_CLIPSIBLINGS | Style, FPlaced.left,
       FPlaced.top, FPlaced.right - FPlaced.left, FPlaced.bottom - FPlaced.top, Container,
