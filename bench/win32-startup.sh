@@ -2,12 +2,16 @@
 # The Windows program's start-up under Wine on a virtual X display, from the
 # start of `wine` to the first moment its message loop has nothing left to
 # do, against a bare Win32 window of the same size holding one label
-# (BareWin32Window.cpp), in the same run: alternating runs, medians.
+# (BareWin32Window.cpp), in the same run: alternating runs, medians. A
+# second baseline, the same window holding the installer's kinds and numbers
+# of common controls in the visual style and nothing else
+# (ControlsWin32Window), tells what Wine takes to show those controls from
+# what the program itself adds.
 #
 #   bench/win32-startup.sh BUILD_DIR [RUNS]
 #
-# BUILD_DIR holds gui/win32/Quelmar2cz.exe and bench/BareWin32Window.exe
-# (./dev bench builds both). A throwaway prefix holds the game key and a game
+# BUILD_DIR holds gui/win32/Quelmar2cz.exe, bench/BareWin32Window.exe and
+# bench/ControlsWin32Window.exe (./dev bench builds them). A throwaway prefix holds the game key and a game
 # folder with files of the English sizes, so the window shows Inst:EN.
 set -euo pipefail
 
@@ -23,6 +27,7 @@ fi
 
 PROGRAM="$BUILD/gui/win32/Quelmar2cz.exe"
 BARE="$BUILD/bench/BareWin32Window.exe"
+CONTROLS="$BUILD/bench/ControlsWin32Window.exe"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 WORK=$(mktemp -d)
 export WINEPREFIX="$WORK/prefix"
@@ -54,14 +59,20 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'; }
 
-run "$PROGRAM" >/dev/null # warm the caches for both
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+run "$PROGRAM" >/dev/null # warm the caches for all three
 run "$BARE" >/dev/null
-program=() bare=()
+run "$CONTROLS" >/dev/null
+program=() bare=() controls=()
 for _ in $(seq "$RUNS"); do
   program+=("$(run "$PROGRAM")")
   bare+=("$(run "$BARE")")
+  controls+=("$(run "$CONTROLS")")
 done
 p=$(printf '%s\n' "${program[@]}" | median)
 b=$(printf '%s\n' "${bare[@]}" | median)
+c=$(printf '%s\n' "${controls[@]}" | median)
 echo "== Windows start-up under Wine, $RUNS runs each"
-echo "start-up $p ms, bare Win32 window $b ms: $(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.2f", p / b }')"
+echo "start-up $p ms, bare Win32 window $b ms: $(ratio "$p" "$b")"
+echo "the same controls alone $c ms ($(ratio "$c" "$b") of the bare window): start-up $(ratio "$p" "$c") of it"
