@@ -149,6 +149,9 @@ template <class TRig> void Prepare(TRig& Rig, TJob Job) {
   Rig.Reset();
   if (Job == TJob::Restore && !Rig.Install())
     throw std::runtime_error("the install before the restore did not complete");
+  // On disk before the clock starts: the timed flushes would otherwise also
+  // write out what the preparation left in the cache.
+  sync();
 }
 template <class TRig> bool Do(TRig& Rig, TJob Job) {
   return Job == TJob::Install ? Rig.Install() : Rig.Restore();
