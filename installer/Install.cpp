@@ -116,16 +116,20 @@ void TForm1::Install() {
     const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
     TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
     State.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
-    const auto* Bytes = static_cast<const std::uint8_t*>(Data.Memory());
-    std::vector<std::uint8_t> Text(Bytes + State.HeaderLen, Bytes + Data.Size());
-    if (Map)
-      for (std::uint8_t& Byte : Text)
-        Byte = (*Map)[Byte];
+    // The stored bytes past the header, written as they are unless stripped.
+    const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + State.HeaderLen;
+    const std::int64_t Size = Expected;
+    std::vector<std::uint8_t> Stripped;
+    if (Map) {
+      Stripped.resize(static_cast<std::size_t>(Size));
+      std::transform(Text, Text + Size, Stripped.begin(),
+                     [Map](std::uint8_t Byte) { return (*Map)[Byte]; });
+      Text = Stripped.data();
+    }
     HostByteFile File;
     HostCreateFile(File, Writing.back());
-    const auto Size = static_cast<std::int64_t>(Text.size());
     const bool Written =
-        File.IsOpen() && HostWriteBytes(File, Text.data(), Size) == Size && HostFlushFile(File);
+        File.IsOpen() && HostWriteBytes(File, Text, Size) == Size && HostFlushFile(File);
     HostCloseFile(File);
     if (!Written) {
       Discard();
