@@ -11,8 +11,9 @@
 #   bench/win32-startup.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR holds gui/win32/Quelmar2cz.exe, bench/BareWin32Window.exe and
-# bench/ControlsWin32Window.exe (./dev bench builds them). A throwaway prefix holds the game key and a game
-# folder with files of the English sizes, so the window shows Inst:EN.
+# bench/ControlsWin32Window.exe (./dev bench builds them). A throwaway prefix
+# holds the game key and a game folder with files of the English sizes, so
+# the window shows Inst:EN.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
