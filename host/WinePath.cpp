@@ -2,6 +2,7 @@
 
 #include "components/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -165,8 +166,18 @@ std::optional<std::string> ShareRoot(const std::string& Prefix, std::string_view
 } // namespace
 
 bool WineSameName(std::string_view A, std::string_view B) {
-  std::size_t I = 0;
-  std::size_t J = 0;
+  // Byte by byte while both are in ASCII, as game files' names are; Wine's
+  // folding from the first character past it.
+  std::size_t At = 0;
+  for (const std::size_t Common = std::min(A.size(), B.size()); At < Common; ++At) {
+    const auto X = static_cast<unsigned char>(A[At]), Y = static_cast<unsigned char>(B[At]);
+    if ((X | Y) >= 0x80)
+      break;
+    if (X != Y && ((X | 0x20) != (Y | 0x20) || !IsAsciiLetter(static_cast<char>(X))))
+      return false;
+  }
+  std::size_t I = At;
+  std::size_t J = At;
   while (I < A.size() && J < B.size()) {
     if (FoldLetter(Utf8Next(A, I)) != FoldLetter(Utf8Next(B, J)))
       return false;

@@ -220,6 +220,11 @@ TEST(WineSameNameTest, FoldsLettersOnly) {
       {"ΑΒΓ", "αβγ", true},
       {"ПРИВЕТ ЁЖ", "привет ёж", true},
       {"×", "÷", false}, // not letters, though 0x20 apart
+      {"@[", "`{", false}, // nor these, in ASCII
+      {"QM2.DEI", "qm2.dei", true},
+      {"game.dlg", "game.dlgx", false},
+      {"Hry Nový", "hRY NOVÝ", true}, // ASCII first, then a letter past it
+      {"Hry Nový", "Hry Novýx", false},
       {"İ", "i", false},
       {"ß", "SS", false},
       {"Čaba", "Caba", false},
