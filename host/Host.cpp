@@ -100,6 +100,9 @@ bool HostReplaceFile(const std::string& From, const std::string& To) {
 THostFileInfo HostFileInfo(const std::string& Path) {
   return HostInUse().FileInfo(Path);
 }
+THostFileInfo HostIdentifiedFileInfo(const std::string& Path) {
+  return HostInUse().IdentifiedFileInfo(Path);
+}
 std::string HostFirstInUse(const std::vector<std::string>& Paths) {
   return HostInUse().FirstInUse(Paths);
 }

@@ -42,8 +42,8 @@ struct THostPrefix {
 };
 
 // What one look at a path tells: what is there, its size, and which file
-// it is, so that two names of one file (or a folder and a link to it) are
-// known for one.
+// it is (where Identified), so that two names of one file (or a folder and a
+// link to it) are known for one.
 struct THostFileInfo {
   enum TKind { Missing, File, Folder, Unreadable };
   TKind Kind = Missing;
@@ -89,7 +89,11 @@ public:
   virtual bool RenameFile(const std::string& From, const std::string& To) = 0;
   // Puts From in To's place in one step, a file there included.
   virtual bool MoveReplacing(const std::string& From, const std::string& To) = 0;
+  // What Path names and its size; which file it is as well only where the
+  // host learns that at no extra cost.
   virtual THostFileInfo FileInfo(const std::string& Path) = 0;
+  // The same and always which file it is, for telling two names apart.
+  virtual THostFileInfo IdentifiedFileInfo(const std::string& Path) { return FileInfo(Path); }
   // The first of Paths that a running program holds open; empty when none.
   virtual std::string FirstInUse(const std::vector<std::string>& Paths) = 0;
   // Path the way Windows shows it: drive letter and backslashes.
@@ -168,6 +172,7 @@ bool HostDeleteFile(const std::string& Path);
 bool HostMoveFile(const std::string& From, const std::string& To);
 bool HostReplaceFile(const std::string& From, const std::string& To);
 THostFileInfo HostFileInfo(const std::string& Path);
+THostFileInfo HostIdentifiedFileInfo(const std::string& Path);
 std::string HostFirstInUse(const std::vector<std::string>& Paths);
 std::string HostDisplayPath(const std::string& Path);
 std::string HostExeFolder();

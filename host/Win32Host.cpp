@@ -142,6 +142,29 @@ bool TWin32Host::MoveReplacing(const std::string& From, const std::string& To) {
 }
 
 THostFileInfo TWin32Host::FileInfo(const std::string& Path) {
+  WIN32_FILE_ATTRIBUTE_DATA Data;
+  // A link is followed, and what cannot be looked at this way is looked at
+  // through a handle, as below.
+  if (!GetFileAttributesExW(WideFromUtf8(Path).c_str(), GetFileExInfoStandard, &Data)) {
+    const DWORD Error = GetLastError();
+    if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+        Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH)
+      return {};
+    return IdentifiedFileInfo(Path);
+  }
+  if (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return IdentifiedFileInfo(Path);
+  THostFileInfo Found;
+  const bool Folder = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
+  Found.Size =
+      Folder
+          ? 0
+          : static_cast<std::int64_t>(std::uint64_t{Data.nFileSizeHigh} << 32 | Data.nFileSizeLow);
+  return Found;
+}
+
+THostFileInfo TWin32Host::IdentifiedFileInfo(const std::string& Path) {
   THostFileInfo Found;
   const std::wstring Wide = WideFromUtf8(Path);
   // No access asked for: it opens whatever others hold, folders too.

@@ -22,7 +22,10 @@ public:
   // Never replaces: fails, changing nothing, when To exists.
   bool RenameFile(const std::string& From, const std::string& To) override;
   bool MoveReplacing(const std::string& From, const std::string& To) override;
+  // Attributes only: which file it is takes a handle and, under Wine, a
+  // round trip to the mount manager for the volume's serial.
   THostFileInfo FileInfo(const std::string& Path) override;
+  THostFileInfo IdentifiedFileInfo(const std::string& Path) override;
   // A file that cannot be opened with share mode 0 is held by another program.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   // Backslashes only: a path put together from parts may hold forward ones.

@@ -14,6 +14,12 @@ std::string Parent(const std::string& Folder) {
   return Path.substr(0, Path.find_last_of("\\/") + 1);
 }
 
+// Info, told in full where the first look left out which file it is: asked
+// only where two names are compared, as that costs more on some hosts.
+THostFileInfo Identified(const THostFileInfo& Info, const std::string& Path) {
+  return Info.Identified || !Info.Exists() ? Info : HostIdentifiedFileInfo(Path);
+}
+
 } // namespace
 
 std::int32_t CountedSize(const THostFileInfo& Info) {
@@ -31,8 +37,12 @@ TFolderLook::TFolderLook(const std::string& GameFolder, const std::string& Backu
   // The backup folder is the game data folder's own child; a link there
   // that leads back to its parent is spotted by what it leads to.
   if (FBackupFolder.Kind == THostFileInfo::Folder) {
+    FBackupFolder = Identified(FBackupFolder, BackupFolder);
+    const bool InGameFolder = Parent(BackupFolder) == GameFolder;
+    if (InGameFolder)
+      FGameFolder = Identified(FGameFolder, GameFolder);
     const THostFileInfo Holder =
-        Parent(BackupFolder) == GameFolder ? FGameFolder : HostFileInfo(Parent(BackupFolder));
+        InGameFolder ? FGameFolder : HostIdentifiedFileInfo(Parent(BackupFolder));
     LinksBack = FBackupFolder.SameAs(Holder);
   }
   const bool InGame = FGameFolder.Kind == THostFileInfo::Folder;
@@ -46,6 +56,11 @@ TFolderLook::TFolderLook(const std::string& GameFolder, const std::string& Backu
       File.Game = HostFileInfo(GameFolder + Names[K]);
     if (InBackup)
       File.Backup = HostFileInfo(BackupFolder + Names[K]);
+    // One file under both names has one size.
+    if (File.Game.Exists() && File.Backup.Exists() && File.Game.Size == File.Backup.Size) {
+      File.Game = Identified(File.Game, GameFolder + Names[K]);
+      File.Backup = Identified(File.Backup, BackupFolder + Names[K]);
+    }
     Files.push_back(std::move(File));
   }
 }

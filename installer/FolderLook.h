@@ -1,8 +1,10 @@
 #pragma once
 
 // What the game data folder and the backup folder hold, name by name, from
-// one look at each entry: enough to tell a complete state from one that an
-// interrupted install or restore left, whatever program version left it.
+// one look at each entry (and a second where two names may be one file, on a
+// host whose first look does not say): enough to tell a complete state from
+// one that an interrupted install or restore left, whatever program version
+// left it.
 
 #include "host/Host.h"
 

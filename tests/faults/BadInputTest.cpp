@@ -344,6 +344,8 @@ TEST_F(BadInputTest, OddEntriesInTheGameFoldersGiveAClearStateAndNothingIsLost) 
 TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmptied) {
   for (const char* Link : {".", "../game", "../../data/game/"}) {
     for (const bool Install : {true, false}) {
+      // Also on a host whose first look does not tell files apart.
+      Host.LeaveOutIdentity(!Install);
       GamePrefix Own;
       Own.RegisterGame();
       Own.PutEnglish();

@@ -152,16 +152,39 @@ TEST_F(Win32HostTest, ReplaceTakesTheOtherNamesPlaceAndIdentityTellsNamesOfOneFi
   ASSERT_TRUE(CreateHardLinkW((Folder / "second").wstring().c_str(),
                               (Folder / "to").wstring().c_str(), nullptr));
   WriteText(Folder / "other", "new");
-  const THostFileInfo To = Host.FileInfo(In("to"));
-  EXPECT_EQ(To.Kind, THostFileInfo::File);
-  EXPECT_EQ(To.Size, 3);
-  EXPECT_TRUE(To.SameAs(Host.FileInfo(In("SECOND"))));
-  EXPECT_FALSE(To.SameAs(Host.FileInfo(In("other"))));
-  EXPECT_EQ(Host.FileInfo(In("missing")).Kind, THostFileInfo::Missing);
+  WriteText(Folder / "held", "game");
   fs::create_directory(Folder / "sub");
-  EXPECT_EQ(Host.FileInfo(In("sub\\")).Kind, THostFileInfo::Folder);
-  EXPECT_TRUE(Host.FileInfo(In("sub\\")).SameAs(Host.FileInfo(In("sub\\..\\sub"))));
-  EXPECT_FALSE(Host.FileInfo(In("sub")).SameAs(Host.FileInfo(In("."))));
+  // Held with no sharing at all: still looked at.
+  THandle Held(Open(Folder / "held", GENERIC_READ, 0));
+  ASSERT_TRUE(Held.IsOpen());
+  // Both looks tell alike what is there and its size.
+  struct TCase {
+    const char* Name;
+    THostFileInfo::TKind Kind;
+    std::int64_t Size;
+  };
+  const TCase Cases[] = {
+      {"to", THostFileInfo::File, 3},
+      {"SECOND", THostFileInfo::File, 3},
+      {"held", THostFileInfo::File, 4},
+      {"missing", THostFileInfo::Missing, 0},
+      {"missing\\deeper", THostFileInfo::Missing, 0},
+      {"sub\\", THostFileInfo::Folder, 0},
+  };
+  for (const bool Full : {false, true})
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + (Full ? ", identified" : ", attributes"));
+      const THostFileInfo Found =
+          Full ? Host.IdentifiedFileInfo(In(Case.Name)) : Host.FileInfo(In(Case.Name));
+      EXPECT_EQ(Found.Kind, Case.Kind);
+      EXPECT_EQ(Found.Size, Case.Size);
+    }
+  const THostFileInfo To = Host.IdentifiedFileInfo(In("to"));
+  EXPECT_TRUE(To.SameAs(Host.IdentifiedFileInfo(In("SECOND"))));
+  EXPECT_FALSE(To.SameAs(Host.IdentifiedFileInfo(In("other"))));
+  EXPECT_TRUE(
+      Host.IdentifiedFileInfo(In("sub\\")).SameAs(Host.IdentifiedFileInfo(In("sub\\..\\sub"))));
+  EXPECT_FALSE(Host.IdentifiedFileInfo(In("sub")).SameAs(Host.IdentifiedFileInfo(In("."))));
 }
 
 TEST_F(Win32HostTest, AFileHeldByAnotherProgramIsInUseAndOnlyWhileHeld) {

@@ -88,3 +88,29 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   EXPECT_EQ(FilesIn(Prefix.Backup()), English);
   ExpectWindowUnchanged(F);
 }
+
+// A move stopped between its link and its unlink leaves one file under both
+// names: it is already back, and only its backup name goes. A host whose
+// first look does not tell files apart is asked again where that matters.
+TEST_F(RestoreTest, OneFileUnderBothNamesKeepsOnlyItsGameName) {
+  for (const bool LeaveOut : {false, true}) {
+    SCOPED_TRACE(LeaveOut ? "first look without identity" : "identity in the first look");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    fs::create_directory(Own.Backup());
+    for (const char* Name : GamePrefix::Names)
+      fs::create_hard_link(Own.Data() / Name, Own.Backup() / Name);
+    const auto Files = FilesIn(Own.Data());
+    Host.LeaveOutIdentity(LeaveOut);
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button6->Enabled());
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(FilesIn(Own.Data()), Files);
+    for (const char* Name : GamePrefix::Names)
+      EXPECT_FALSE(fs::exists(Own.Backup() / Name)) << Name;
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  }
+}

@@ -180,14 +180,30 @@ bool TFaultHost::MoveReplacing(const std::string& From, const std::string& To) {
   }
   return FInner.MoveReplacing(From, To);
 }
+namespace {
+
+THostFileInfo UnreadableInfo() {
+  THostFileInfo Unreadable;
+  Unreadable.Kind = THostFileInfo::Unreadable;
+  Unreadable.Error = 5;
+  return Unreadable;
+}
+
+} // namespace
+
 THostFileInfo TFaultHost::FileInfo(const std::string& Path) {
-  if (Fails(THostCall::FileInfo)) {
-    THostFileInfo Unreadable;
-    Unreadable.Kind = THostFileInfo::Unreadable;
-    Unreadable.Error = 5;
-    return Unreadable;
+  if (Fails(THostCall::FileInfo))
+    return UnreadableInfo();
+  THostFileInfo Found = FInner.FileInfo(Path);
+  if (FLeaveOutIdentity) {
+    Found.Identified = false;
+    Found.Volume = Found.Index = 0;
   }
-  return FInner.FileInfo(Path);
+  return Found;
+}
+// Counted and failed as FileInfo: it is the same look, told in full.
+THostFileInfo TFaultHost::IdentifiedFileInfo(const std::string& Path) {
+  return Fails(THostCall::FileInfo) ? UnreadableInfo() : FInner.IdentifiedFileInfo(Path);
 }
 std::string TFaultHost::FirstInUse(const std::vector<std::string>& Paths) {
   // Fails as the real one does: what it cannot look at counts as free.

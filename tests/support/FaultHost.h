@@ -117,6 +117,11 @@ public:
   bool RenameFile(const std::string& From, const std::string& To) override;
   bool MoveReplacing(const std::string& From, const std::string& To) override;
   THostFileInfo FileInfo(const std::string& Path) override;
+  THostFileInfo IdentifiedFileInfo(const std::string& Path) override;
+  // FileInfo leaves out which file it is, as the Windows host does.
+  void LeaveOutIdentity(bool LeaveOut) {
+    FLeaveOutIdentity = LeaveOut;
+  }
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
@@ -170,6 +175,7 @@ private:
   int FCrashAt = 0;
   std::uint64_t FFailKinds = 0;
   TFaultStyle FStyle = TFaultStyle::Nothing;
+  bool FLeaveOutIdentity = false;
   std::vector<THostCall> FLog;
   std::unique_ptr<TFaultCalls> FSysCalls;
 };
