@@ -35,6 +35,14 @@ SIZE TextSizeIn(HDC Context, HFONT Font, const std::wstring& Text) {
   return {Extent.cx, Metrics.tmHeight};
 }
 
+// The tab order's controls first, by it; those that take no focus keep theirs.
+bool TabsBefore(const TControl& A, const TControl& B) {
+  const int OrderA = A.TabOrder(), OrderB = B.TabOrder();
+  if ((OrderA < 0) != (OrderB < 0))
+    return OrderB < 0;
+  return OrderA >= 0 && OrderA < OrderB;
+}
+
 } // namespace
 
 struct TWin32Form::TImpl : TWin32Window {
@@ -215,13 +223,26 @@ void TWin32Form::TImpl::Build() {
 }
 
 // A control for each model that has none yet, leaving out what lies in a
-// hidden panel: most runs never open it. Controls() lists a panel before
-// what it holds; each new control takes the next id.
+// hidden panel: most runs never open it. A window is made below its
+// siblings made before it, so each container's controls are made in their
+// tab order, containers before what they hold; each takes the next id.
 std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
+  const auto Depth = [this](const TControl& Model) {
+    int Levels = 0;
+    for (const TControl* Up = Model.Parent(); Up && Up != &Form; Up = Up->Parent())
+      ++Levels;
+    return Levels;
+  };
+  std::vector<TControl*> Pending;
+  for (TControl* Model : Form.Controls())
+    if (!ControlOf(Model) && !Form.InHiddenPanel(*Model))
+      Pending.push_back(Model);
+  std::stable_sort(Pending.begin(), Pending.end(), [&](const TControl* A, const TControl* B) {
+    const int DepthA = Depth(*A), DepthB = Depth(*B);
+    return DepthA != DepthB ? DepthA < DepthB : TabsBefore(*A, *B);
+  });
   std::vector<TWin32Control*> Made;
-  for (TControl* Model : Form.Controls()) {
-    if (ControlOf(Model) || Form.InHiddenPanel(*Model))
-      continue;
+  for (TControl* Model : Pending) {
     TWin32Control* Parent =
         Model->Parent() && Model->Parent() != &Form ? ControlOf(Model->Parent()) : nullptr;
     const int Id = FirstId + static_cast<int>(Controls.size());
@@ -238,13 +259,10 @@ void TWin32Form::TImpl::OrderTabs(const TWin32Control* Parent) {
   for (const auto& Control : Controls)
     if (Control->Parent() == Parent)
       Children.push_back(Control.get());
-  std::stable_sort(Children.begin(), Children.end(), [](const auto* A, const auto* B) {
-    const int OrderA = A->Model().TabOrder(), OrderB = B->Model().TabOrder();
-    if ((OrderA < 0) != (OrderB < 0))
-      return OrderB < 0;
-    return OrderA >= 0 && OrderA < OrderB;
-  });
-  // Made in that order, they mostly are in it already.
+  std::stable_sort(Children.begin(), Children.end(),
+                   [](const auto* A, const auto* B) { return TabsBefore(A->Model(), B->Model()); });
+  // Made in that order, they are in it already where the system puts a
+  // new window below its siblings, as Windows and Wine do.
   HWND After = HWND_TOP;
   for (const TWin32Control* Child : Children) {
     if (GetWindow(Child->Handle(), GW_HWNDPREV) != (After == HWND_TOP ? nullptr : After))
