@@ -51,3 +51,14 @@ const TByteMap& AdjustMap() {
   // clang-format on
   return Map;
 }
+
+void MapBytes(const TByteMap& Map, const std::uint8_t* From, std::size_t Count, std::uint8_t* To) {
+  // Eight at a time: a loop of a few instructions a byte runs at a speed
+  // that hangs on where in memory those instructions fall.
+  std::size_t At = 0;
+  for (; At + 8 <= Count; At += 8)
+    for (std::size_t K = 0; K < 8; ++K)
+      To[At + K] = Map[From[At + K]];
+  for (; At < Count; ++At)
+    To[At] = Map[From[At]];
+}

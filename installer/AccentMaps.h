@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // One byte to one byte on Windows-1250 values; a byte without an entry maps
@@ -11,3 +12,6 @@ using TByteMap = std::array<std::uint8_t, 256>;
 const TByteMap& StripMap();
 // Czech caron letters to the adjusted letter set.
 const TByteMap& AdjustMap();
+
+// To[K] = Map[From[K]] for Count bytes; From and To may be the same.
+void MapBytes(const TByteMap& Map, const std::uint8_t* From, std::size_t Count, std::uint8_t* To);

@@ -14,8 +14,7 @@ std::int64_t CopyBytes(HostByteFile& Source, HostByteFile& Target, const TByteMa
     if (Count <= 0)
       break;
     if (Map)
-      for (std::int64_t I = 0; I < Count; ++I)
-        Block[static_cast<std::size_t>(I)] = (*Map)[Block[static_cast<std::size_t>(I)]];
+      MapBytes(*Map, Block.data(), static_cast<std::size_t>(Count), Block.data());
     const std::int64_t Dropped = std::clamp<std::int64_t>(Skip - Read, 0, Count);
     if (Count > Dropped)
       Written += HostWriteBytes(Target, Block.data() + Dropped, Count - Dropped);

@@ -122,8 +122,7 @@ void TForm1::Install() {
     std::vector<std::uint8_t> Stripped;
     if (Map) {
       Stripped.resize(static_cast<std::size_t>(Size));
-      std::transform(Text, Text + Size, Stripped.begin(),
-                     [Map](std::uint8_t Byte) { return (*Map)[Byte]; });
+      MapBytes(*Map, Text, Stripped.size(), Stripped.data());
       Text = Stripped.data();
     }
     HostByteFile File;

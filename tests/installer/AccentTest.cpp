@@ -73,3 +73,20 @@ TEST_F(InstallerTest, TheCheckBoxSwitchesTheAccentMode) {
   EXPECT_EQ(F.Label4->Alignment(), TAlignment::taCenter);
 }
 
+// Every length up to a few blocks of eight, into another buffer and in place.
+TEST(AccentMaps, MapBytesMapsEveryByteOfEveryLength) {
+  for (std::size_t Count = 0; Count <= 27; ++Count) {
+    std::vector<std::uint8_t> Text(Count);
+    for (std::size_t K = 0; K < Count; ++K)
+      Text[K] = static_cast<std::uint8_t>(0xE0 + K * 7); // accented letters and others
+    std::vector<std::uint8_t> Expected(Count);
+    for (std::size_t K = 0; K < Count; ++K)
+      Expected[K] = StripMap()[Text[K]];
+    std::vector<std::uint8_t> Mapped(Count + 1, 0x55);
+    MapBytes(StripMap(), Text.data(), Count, Mapped.data());
+    EXPECT_EQ(std::vector<std::uint8_t>(Mapped.begin(), Mapped.begin() + Count), Expected) << Count;
+    EXPECT_EQ(Mapped[Count], 0x55) << Count << ": written past the end";
+    MapBytes(StripMap(), Text.data(), Count, Text.data());
+    EXPECT_EQ(Text, Expected) << Count << ", in place";
+  }
+}
