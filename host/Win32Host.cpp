@@ -19,6 +19,21 @@ constexpr std::int64_t MaxTransfer = 1 << 30;
 constexpr THKey LocalMachine = THKey::HKEY_LOCAL_MACHINE;
 #pragma pop_macro("HKEY_LOCAL_MACHINE")
 
+// A look that failed this way found nothing under the name.
+bool NamesNothing(DWORD Error) {
+  return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
+         Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH;
+}
+
+// What is there and its size, from its attributes and its size's two halves.
+THostFileInfo KindAndSize(DWORD Attributes, DWORD SizeHigh, DWORD SizeLow) {
+  THostFileInfo Found;
+  const bool Folder = (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
+  Found.Size = Folder ? 0 : static_cast<std::int64_t>(std::uint64_t{SizeHigh} << 32 | SizeLow);
+  return Found;
+}
+
 HKEY RootKey(THKey Hive) {
   return Hive == LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
@@ -145,27 +160,14 @@ THostFileInfo TWin32Host::FileInfo(const std::string& Path) {
   WIN32_FILE_ATTRIBUTE_DATA Data;
   // A link is followed, and what cannot be looked at this way is looked at
   // through a handle, as below.
-  if (!GetFileAttributesExW(WideFromUtf8(Path).c_str(), GetFileExInfoStandard, &Data)) {
-    const DWORD Error = GetLastError();
-    if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
-        Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH)
-      return {};
-    return IdentifiedFileInfo(Path);
-  }
+  if (!GetFileAttributesExW(WideFromUtf8(Path).c_str(), GetFileExInfoStandard, &Data))
+    return NamesNothing(GetLastError()) ? THostFileInfo{} : IdentifiedFileInfo(Path);
   if (Data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
     return IdentifiedFileInfo(Path);
-  THostFileInfo Found;
-  const bool Folder = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
-  Found.Size =
-      Folder
-          ? 0
-          : static_cast<std::int64_t>(std::uint64_t{Data.nFileSizeHigh} << 32 | Data.nFileSizeLow);
-  return Found;
+  return KindAndSize(Data.dwFileAttributes, Data.nFileSizeHigh, Data.nFileSizeLow);
 }
 
 THostFileInfo TWin32Host::IdentifiedFileInfo(const std::string& Path) {
-  THostFileInfo Found;
   const std::wstring Wide = WideFromUtf8(Path);
   // No access asked for: it opens whatever others hold, folders too.
   const HANDLE File =
@@ -176,11 +178,8 @@ THostFileInfo TWin32Host::IdentifiedFileInfo(const std::string& Path) {
     const bool Got = GetFileInformationByHandle(File, &Info);
     CloseHandle(File);
     if (Got) {
-      const bool Folder = (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
-      Found.Size = Folder ? 0
-                          : static_cast<std::int64_t>(std::uint64_t{Info.nFileSizeHigh} << 32 |
-                                                      Info.nFileSizeLow);
+      THostFileInfo Found =
+          KindAndSize(Info.dwFileAttributes, Info.nFileSizeHigh, Info.nFileSizeLow);
       Found.Volume = Info.dwVolumeSerialNumber;
       Found.Index = std::uint64_t{Info.nFileIndexHigh} << 32 | Info.nFileIndexLow;
       Found.Identified = true;
@@ -188,19 +187,13 @@ THostFileInfo TWin32Host::IdentifiedFileInfo(const std::string& Path) {
     }
   }
   const DWORD Error = GetLastError();
-  if (Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND ||
-      Error == ERROR_INVALID_NAME || Error == ERROR_BAD_NETPATH)
-    return Found;
+  if (NamesNothing(Error))
+    return {};
   // What cannot be opened may still be looked at, only not told apart from another name.
   WIN32_FILE_ATTRIBUTE_DATA Data;
-  if (GetFileAttributesExW(Wide.c_str(), GetFileExInfoStandard, &Data)) {
-    const bool Folder = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    Found.Kind = Folder ? THostFileInfo::Folder : THostFileInfo::File;
-    Found.Size = Folder ? 0
-                        : static_cast<std::int64_t>(std::uint64_t{Data.nFileSizeHigh} << 32 |
-                                                    Data.nFileSizeLow);
-    return Found;
-  }
+  if (GetFileAttributesExW(Wide.c_str(), GetFileExInfoStandard, &Data))
+    return KindAndSize(Data.dwFileAttributes, Data.nFileSizeHigh, Data.nFileSizeLow);
+  THostFileInfo Found;
   Found.Kind = THostFileInfo::Unreadable;
   Found.Error = static_cast<int>(Error);
   return Found;

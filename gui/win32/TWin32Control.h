@@ -69,8 +69,9 @@ public:
   virtual void MeasureItem(MEASUREITEMSTRUCT& /*Item*/) const {}
 
 protected:
-  // Makes the native control, hidden, as a child of the parent's, with its
-  // text already in: a text set after costs a round of messages again.
+  // Makes the native control as a child of the parent's, shown and enabled
+  // as the model is, where the layout puts it and with its text already in:
+  // each of those set after costs a round of messages again.
   void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle, const std::string& Text = {});
   // WS_TABSTOP for a control in the tab order, each its own group: the
   // arrow keys move no focus.
@@ -91,7 +92,7 @@ private:
   RECT FPlaced{}; // where the control was last put, in this screen's pixels
 };
 
-// The control for Model's kind, made hidden as a child of Parent (nullptr:
-// the window itself); Sync brings it in step.
+// The control for Model's kind, made as a child of Parent (nullptr: the
+// window itself); Sync brings it in step.
 std::unique_ptr<TWin32Control> MakeWin32Control(TControl& Model, TWin32Window& Window,
                                                 TWin32Control* Parent, int Id);
