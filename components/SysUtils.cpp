@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -31,12 +31,19 @@ std::string Format(const char* Pattern, ...) {
   va_start(Args, Pattern);
   va_list Copy;
   va_copy(Copy, Args);
-  const int Length = std::vsnprintf(nullptr, 0, Pattern, Copy);
+  // Most texts fit here, and are made in one pass.
+  char Small[256];
+  const int Length = std::vsnprintf(Small, sizeof Small, Pattern, Copy);
   va_end(Copy);
-  std::vector<char> Buffer(static_cast<std::size_t>(Length > 0 ? Length : 0) + 1);
-  std::vsnprintf(Buffer.data(), Buffer.size(), Pattern, Args);
+  std::string Text;
+  if (Length > 0 && static_cast<std::size_t>(Length) < sizeof Small) {
+    Text.assign(Small, static_cast<std::size_t>(Length));
+  } else if (Length > 0) {
+    Text.resize(static_cast<std::size_t>(Length));
+    std::vsnprintf(Text.data(), Text.size() + 1, Pattern, Args);
+  }
   va_end(Args);
-  return std::string(Buffer.data(), Buffer.size() - 1);
+  return Text;
 }
 
 std::int32_t StrToIntDef(const std::string& Text, std::int32_t Default) {

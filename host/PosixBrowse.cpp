@@ -76,12 +76,20 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const auto Native = this->Native(Path);
   if (!Native)
     throw EInOutError(3);
+  const std::string Base = Native->back() == '/' ? *Native : *Native + "/";
+  std::vector<THostEntry> Entries;
+  // A handler's view answers for the folders it has read; a link is followed.
+  if (const auto* Held = FView.Entries(WithoutTrailingSlash(*Native))) {
+    using TKind = TPosixFolderView::TKind;
+    for (const auto& [Name, Kind] : *Held)
+      Entries.push_back(
+          {Name, Kind == TKind::Other ? IsFolder(Base + Name) : Kind == TKind::Folder});
+    return Entries;
+  }
   const std::unique_ptr<DIR, int (*)(DIR*)> Folder(opendir(Native->c_str()), closedir);
   // As FindFirstFile says: a folder that is not there is a path not found.
   if (!Folder)
     throw EInOutError(errno == ENOENT ? 3 : InOutCode(errno));
-  const std::string Base = Native->back() == '/' ? *Native : *Native + "/";
-  std::vector<THostEntry> Entries;
   while (const dirent* Entry = readdir(Folder.get())) {
     const std::string Name = Entry->d_name;
     if (Name == "." || Name == "..")

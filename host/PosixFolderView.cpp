@@ -9,8 +9,29 @@
 
 namespace {
 
-std::string Join(const std::string& Folder, const std::string& Name) {
-  return Folder == "/" ? Folder + Name : Folder + "/" + Name;
+std::string Join(std::string_view Folder, std::string_view Name) {
+  std::string Path;
+  Path.reserve(Folder.size() + 1 + Name.size());
+  Path.append(Folder);
+  if (Folder != "/")
+    Path += '/';
+  Path.append(Name);
+  return Path;
+}
+
+TPosixFolderView::TKind KindOf(unsigned char Type) {
+  using TKind = TPosixFolderView::TKind;
+  return Type == DT_REG ? TKind::File : Type == DT_DIR ? TKind::Folder : TKind::Other;
+}
+
+using TEntries = std::vector<TPosixFolderView::TEntry>;
+
+// Where Name is, or would go, among entries sorted byte by byte.
+TEntries::iterator Place(TEntries& Entries, std::string_view Name) {
+  return std::lower_bound(Entries.begin(), Entries.end(), Name,
+                          [](const TPosixFolderView::TEntry& Entry, std::string_view Key) {
+                            return std::string_view(Entry.Name) < Key;
+                          });
 }
 
 } // namespace
@@ -35,46 +56,48 @@ TPosixFolderView::TFolder* TPosixFolderView::Listing(const std::string& Native) 
   if (!Dir)
     return &Folder; // missing or unreadable: each name as spelled, as the full mapping does
   while (const dirent* Entry = readdir(Dir.get()))
-    if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0) {
-      Folder.Names.emplace_back(Entry->d_name);
-      if (Entry->d_type == DT_REG)
-        Folder.Plain.insert(Entry->d_name);
-    }
-  std::sort(Folder.Names.begin(), Folder.Names.end());
+    if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+      Folder.Entries.push_back({Entry->d_name, KindOf(Entry->d_type)});
+  std::sort(Folder.Entries.begin(), Folder.Entries.end(),
+            [](const TEntry& A, const TEntry& B) { return A.Name < B.Name; });
   Folder.Listed = true;
   return &Folder;
 }
 
-std::optional<std::string> TPosixFolderView::FolderNative(const std::string& Key) {
+std::optional<std::string> TPosixFolderView::FolderNative(std::string_view Key) {
   // A folder inside one already seen (the backup folder in the game data
   // folder) is found in its listing.
   const std::size_t End = Key.find_last_not_of("\\/");
-  const std::size_t Last = End == std::string::npos ? End : Key.find_last_of("\\/", End);
-  if (Last != std::string::npos) {
-    const std::string Name = Key.substr(Last + 1, End - Last);
+  const std::size_t Last = End == Key.npos ? End : Key.find_last_of("\\/", End);
+  if (Last != Key.npos) {
+    const std::string_view Name = Key.substr(Last + 1, End - Last);
     const auto Parent = FNatives.find(Key.substr(0, Last + 1));
-    if (Name != "." && Name != ".." && Parent != FNatives.end() && Parent->second)
-      return Join(*Parent->second, Spelling(*Listing(*Parent->second), Name));
+    if (Name != "." && Name != ".." && Parent != FNatives.end() && Parent->second) {
+      const TEntry* Entry = Find(*Listing(*Parent->second), Name);
+      return Join(*Parent->second, Entry ? std::string_view(Entry->Name) : Name);
+    }
   }
-  auto Native = WineNativePath(Key);
+  auto Native = WineNativePath(std::string(Key));
   if (Native)
     *Native = WithoutTrailingSlash(*Native);
   return Native;
 }
 
-TPosixFolderView::TFolder* TPosixFolderView::Holder(const std::string& Path, std::string& Name) {
+TPosixFolderView::TFolder* TPosixFolderView::Holder(std::string_view Path, std::string_view& Name) {
   const std::size_t Last = Path.find_last_of("\\/");
   // A relative path follows the current folder, which may change meanwhile.
   const bool Rooted =
       !Path.empty() && (Path[0] == '/' || Path[0] == '\\' || (Path.size() >= 2 && Path[1] == ':'));
-  if (FDepth == 0 || Last == std::string::npos || !Rooted)
+  if (FDepth == 0 || Last == Path.npos || !Rooted)
     return nullptr;
   Name = Path.substr(Last + 1);
   if (Name == "." || Name == "..")
     return nullptr;
-  const std::string Key = Path.substr(0, Last + 1);
+  const std::string_view Key = Path.substr(0, Last + 1);
   const auto Known = FNatives.find(Key);
-  const auto Native = Known != FNatives.end() ? Known->second : FolderNative(Key);
+  if (Known != FNatives.end())
+    return Known->second ? Listing(*Known->second) : nullptr;
+  auto Native = FolderNative(Key);
   // A folder that names nothing is left to the full mapping, which says so.
   if (!Native)
     return nullptr;
@@ -82,71 +105,89 @@ TPosixFolderView::TFolder* TPosixFolderView::Holder(const std::string& Path, std
   // Where a folder is not there yet, another spelling of it may be made:
   // it is looked for afresh each time until it has been read.
   if (Folder->Listed)
-    FNatives.emplace(Key, Native);
+    FNatives.emplace(std::string(Key), std::move(Native));
   return Folder;
 }
 
-std::string TPosixFolderView::Spelling(const TFolder& Folder, const std::string& Name) {
-  if (!Folder.Listed || std::binary_search(Folder.Names.begin(), Folder.Names.end(), Name))
-    return Name;
+TPosixFolderView::TEntry* TPosixFolderView::Find(TFolder& Folder, std::string_view Name) {
+  if (!Folder.Listed)
+    return nullptr;
+  TEntries& Entries = Folder.Entries;
+  const auto At = Place(Entries, Name);
+  if (At != Entries.end() && At->Name == Name)
+    return &*At;
   // The first in byte order, as WineNativePath takes it.
-  for (const std::string& Found : Folder.Names)
-    if (WineSameName(Found, Name))
-      return Found;
-  return Name;
+  for (TEntry& Entry : Entries)
+    if (WineSameName(Entry.Name, Name))
+      return &Entry;
+  return nullptr;
 }
 
 std::optional<std::string> TPosixFolderView::Native(const std::string& Path) {
-  std::string Name;
-  const TFolder* Folder = Holder(Path, Name);
+  std::string_view Name;
+  TFolder* Folder = Holder(Path, Name);
   if (!Folder)
     return WineNativePath(Path);
   if (Name.empty()) // the folder itself, its trailing separator kept
     return Folder->Native == "/" ? Folder->Native : Folder->Native + "/";
-  return Join(Folder->Native, Spelling(*Folder, Name));
+  const TEntry* Entry = Find(*Folder, Name);
+  return Join(Folder->Native, Entry ? std::string_view(Entry->Name) : Name);
 }
 
 bool TPosixFolderView::PlainFile(const std::string& Path) {
-  std::string Name;
-  const TFolder* Folder = Holder(Path, Name);
-  return Folder && Folder->Listed && !Name.empty() && Folder->Plain.count(Spelling(*Folder, Name));
+  std::string_view Name;
+  TFolder* Folder = Holder(Path, Name);
+  const TEntry* Entry = Folder && !Name.empty() ? Find(*Folder, Name) : nullptr;
+  return Entry && Entry->Kind == TKind::File;
 }
 
-bool TPosixFolderView::Lists(const std::string& Path) {
-  std::string Name;
-  const TFolder* Folder = Holder(Path, Name);
-  return Folder && Folder->Listed && !Name.empty() &&
-         std::binary_search(Folder->Names.begin(), Folder->Names.end(), Spelling(*Folder, Name));
+const std::vector<TPosixFolderView::TEntry>*
+TPosixFolderView::Entries(const std::string& Folder) const {
+  const auto Known = FDepth > 0 ? FFolders.find(Folder) : FFolders.end();
+  return Known != FFolders.end() && Known->second.Listed ? &Known->second.Entries : nullptr;
 }
 
-void TPosixFolderView::Mark(const std::string& Path, bool Present, bool Plain) {
-  std::string Name;
+void TPosixFolderView::Mark(const std::string& Path, bool Present, TKind Kind) {
+  std::string_view Name;
   TFolder* Folder = Holder(Path, Name);
   if (!Folder || !Folder->Listed || Name.empty())
     return;
-  const std::string Found = Spelling(*Folder, Name);
-  const auto At = std::lower_bound(Folder->Names.begin(), Folder->Names.end(), Found);
-  const bool Listed = At != Folder->Names.end() && *At == Found;
-  if (Present && !Listed)
-    Folder->Names.insert(At, Found);
-  else if (!Present && Listed)
-    Folder->Names.erase(At);
-  if (Present && Plain)
-    Folder->Plain.insert(Found);
-  else
-    Folder->Plain.erase(Found);
+  TEntries& Entries = Folder->Entries;
+  if (TEntry* Entry = Find(*Folder, Name); Entry && Present)
+    Entry->Kind = Kind;
+  else if (Entry)
+    Entries.erase(Entries.begin() + (Entry - Entries.data()));
+  else if (Present)
+    Entries.insert(Place(Entries, Name), {std::string(Name), Kind});
+}
+
+void TPosixFolderView::Created(const std::string& Path) {
+  std::string_view Name;
+  TFolder* Folder = Holder(Path, Name);
+  // A name that was there stays what it was: a link stays a link.
+  if (Folder && !Name.empty() && !Find(*Folder, Name))
+    Mark(Path, true, TKind::File);
+}
+
+void TPosixFolderView::Moved(const std::string& From, const std::string& To) {
+  std::string_view Name;
+  TFolder* Folder = Holder(From, Name);
+  const TEntry* Entry = Folder && !Name.empty() ? Find(*Folder, Name) : nullptr;
+  const TKind Kind = Entry ? Entry->Kind : TKind::Other;
+  Mark(From, false, Kind);
+  Mark(To, true, Kind);
 }
 
 void TPosixFolderView::FolderMade(const std::string& Path) {
   const std::string Bare = Path.substr(0, Path.find_last_not_of("\\/") + 1);
   const auto Native = this->Native(Bare);
-  Added(Bare, false);
+  Mark(Bare, true, TKind::Folder);
   if (FDepth > 0 && Native)
-    FFolders[*Native] = {*Native, true, {}, {}};
+    FFolders[*Native] = {*Native, true, {}};
 }
 
 void TPosixFolderView::Forget(const std::string& Path) {
-  std::string Name;
+  std::string_view Name;
   if (const TFolder* Folder = Holder(Path, Name))
     FFolders.erase(std::string(Folder->Native));
 }

@@ -83,14 +83,12 @@ int TPosixHost::OpenFile(const std::string& Path, int Flags) {
   const auto Native = this->Native(Path);
   if (!Native)
     return -1;
-  // A name the open makes is a plain file; one it finds stays what it was.
-  const bool Plain = FView.PlainFile(Path) || !FView.Lists(Path);
   int Fd;
   do
     Fd = open(Native->c_str(), Flags | O_CLOEXEC, 0666);
   while (Fd < 0 && errno == EINTR);
   if (Fd >= 0 && (Flags & O_CREAT))
-    FView.Added(Path, Plain);
+    FView.Created(Path);
   return Fd;
 }
 
@@ -132,9 +130,7 @@ bool TPosixHost::RemoveFile(const std::string& Path) {
 
 bool TPosixHost::Moved(const std::string& From, const std::string& To, bool Done) {
   if (Done) {
-    const bool Plain = FView.PlainFile(From);
-    FView.Removed(From);
-    FView.Added(To, Plain);
+    FView.Moved(From, To);
   } else {
     // Stopped halfway, a move may have left a name on either side.
     FView.Forget(From);

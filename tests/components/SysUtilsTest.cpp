@@ -27,6 +27,12 @@ TEST(SysUtils, FormatsAsPrintfDoes) {
   EXPECT_EQ("Byte: " + Format("%8d", 2274), "Byte:     2274");
   EXPECT_EQ(Format("%5d", 169843), "169843");
   EXPECT_EQ(Format("Invalid data type for '%s'", "Path"), "Invalid data type for 'Path'");
+  EXPECT_EQ(Format("%s", ""), "");
+  // Texts on both sides of what fits in one pass, a long path among them.
+  for (const std::size_t Size : {254, 255, 256, 257, 5000}) {
+    const std::string Path(Size, 'x');
+    EXPECT_EQ(Format("<%s>", Path.c_str()), "<" + Path + ">") << Size;
+  }
 }
 
 TEST(SysUtils, InOutErrorsHaveTheLibraryTexts) {

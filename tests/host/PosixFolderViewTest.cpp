@@ -2,16 +2,31 @@
 // after every change of its own it must answer as a host that maps each
 // path afresh from the disk.
 
+#include "components/SysUtils.h"
 #include "host/PosixHost.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a folder lists, in byte order; nothing where it cannot be listed.
+std::optional<std::vector<THostEntry>> Listed(THost& Host, const std::string& Folder) {
+  try {
+    std::vector<THostEntry> Entries = Host.ListFolder(Folder);
+    std::sort(Entries.begin(), Entries.end(),
+              [](const THostEntry& A, const THostEntry& B) { return A.Name < B.Name; });
+    return Entries;
+  } catch (const EInOutError&) {
+    return std::nullopt;
+  }
+}
 
 struct TStep {
   const char* What;
@@ -27,6 +42,8 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
   WriteBytes(Folder.Path() / "Data" / "Game" / "QM2.DEI", {1, 2, 3});
   WriteBytes(Folder.Path() / "Data" / "Game" / "Qm2.dem", {4});
   WriteBytes(Folder.Path() / "Data" / "Game" / "qm2.dem", {5, 6});
+  // A link is listed as what it leads to.
+  fs::create_directory_symlink("..", Folder.Path() / "Data" / "Game" / "Up");
   // The names asked about, in the spellings a handler uses.
   const std::vector<std::string> Probes = {"\\data\\game\\",
                                            "\\data\\game\\Qm2.dei",
@@ -54,6 +71,15 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
       {"a move that fails, as the target is there",
        [](THost& H, const std::string& R) {
          return !H.RenameFile(R + "\\data\\game\\qm2.dem", R + "\\data\\game\\Orig_en\\QM2.DEM");
+       }},
+      {"a link to a folder moved into it",
+       [](THost& H, const std::string& R) {
+         return H.RenameFile(R + "\\data\\game\\Up", R + "\\data\\game\\Orig_en\\Up");
+       }},
+      {"a folder made in it and moved out",
+       [](THost& H, const std::string& R) {
+         return H.CreateFolder(R + "\\data\\game\\Orig_en\\Sub\\") &&
+                H.RenameFile(R + "\\data\\game\\Orig_en\\Sub", R + "\\data\\game\\Sub");
        }},
       {"a file written",
        [](THost& H, const std::string& R) {
@@ -83,6 +109,9 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
       EXPECT_EQ(Seen.Kind, OnDisk.Kind) << Step.What << ": " << Probe;
       EXPECT_EQ(Seen.Index, OnDisk.Index) << Step.What << ": " << Probe;
     }
+    for (const char* Listing : {"\\data\\game\\", "\\data\\GAME", "\\data\\game\\orig_en\\"})
+      EXPECT_EQ(Listed(Viewed, Root + Listing), Listed(Fresh, Root + Listing))
+          << Step.What << ": " << Listing;
   }
   Viewed.CloseView();
 }
