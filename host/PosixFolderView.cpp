@@ -24,6 +24,15 @@ TPosixFolderView::TKind KindOf(unsigned char Type) {
   return Type == DT_REG ? TKind::File : Type == DT_DIR ? TKind::Folder : TKind::Other;
 }
 
+// The last separator in Path at or before Before, or npos: a plain loop, as
+// every path a handler names passes here.
+std::size_t LastSeparator(std::string_view Path, std::size_t Before = std::string_view::npos) {
+  for (std::size_t At = std::min(Before, Path.size() - 1) + 1; At-- > 0;)
+    if (Path[At] == '\\' || Path[At] == '/')
+      return At;
+  return std::string_view::npos;
+}
+
 using TEntries = std::vector<TPosixFolderView::TEntry>;
 
 // Where Name is, or would go, among entries sorted byte by byte.
@@ -32,6 +41,11 @@ TEntries::iterator Place(TEntries& Entries, std::string_view Name) {
                           [](const TPosixFolderView::TEntry& Entry, std::string_view Key) {
                             return std::string_view(Entry.Name) < Key;
                           });
+}
+
+// Takes Entry, one of Entries, out of them.
+void Drop(TEntries& Entries, const TPosixFolderView::TEntry* Entry) {
+  Entries.erase(Entries.begin() + (Entry - Entries.data()));
 }
 
 } // namespace
@@ -68,7 +82,7 @@ std::optional<std::string> TPosixFolderView::FolderNative(std::string_view Key) 
   // A folder inside one already seen (the backup folder in the game data
   // folder) is found in its listing.
   const std::size_t End = Key.find_last_not_of("\\/");
-  const std::size_t Last = End == Key.npos ? End : Key.find_last_of("\\/", End);
+  const std::size_t Last = End == Key.npos ? End : LastSeparator(Key, End);
   if (Last != Key.npos) {
     const std::string_view Name = Key.substr(Last + 1, End - Last);
     const auto Parent = FNatives.find(Key.substr(0, Last + 1));
@@ -84,7 +98,7 @@ std::optional<std::string> TPosixFolderView::FolderNative(std::string_view Key) 
 }
 
 TPosixFolderView::TFolder* TPosixFolderView::Holder(std::string_view Path, std::string_view& Name) {
-  const std::size_t Last = Path.find_last_of("\\/");
+  const std::size_t Last = LastSeparator(Path);
   // A relative path follows the current folder, which may change meanwhile.
   const bool Rooted =
       !Path.empty() && (Path[0] == '/' || Path[0] == '\\' || (Path.size() >= 2 && Path[1] == ':'));
@@ -156,7 +170,7 @@ void TPosixFolderView::Mark(const std::string& Path, bool Present, TKind Kind) {
   if (TEntry* Entry = Find(*Folder, Name); Entry && Present)
     Entry->Kind = Kind;
   else if (Entry)
-    Entries.erase(Entries.begin() + (Entry - Entries.data()));
+    Drop(Entries, Entry);
   else if (Present)
     Entries.insert(Place(Entries, Name), {std::string(Name), Kind});
 }
@@ -174,7 +188,8 @@ void TPosixFolderView::Moved(const std::string& From, const std::string& To) {
   TFolder* Folder = Holder(From, Name);
   const TEntry* Entry = Folder && !Name.empty() ? Find(*Folder, Name) : nullptr;
   const TKind Kind = Entry ? Entry->Kind : TKind::Other;
-  Mark(From, false, Kind);
+  if (Entry)
+    Drop(Folder->Entries, Entry);
   Mark(To, true, Kind);
 }
 
