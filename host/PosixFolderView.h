@@ -2,9 +2,10 @@
 
 // What the folders a handler works in hold, read once. While a view is open,
 // a path in a folder already seen is mapped onto the machine from that
-// folder's native path and one listing of its names, with no further look
-// at the disk; the host's own changes keep the listing current, and a change
-// that failed drops what it touched, to be read afresh.
+// folder's native path and one listing of its names and their kinds, with no
+// further look at the disk, and the folder's listing is answered from it; the
+// host's own changes keep the listing current, and a change that failed drops
+// what it touched, to be read afresh.
 
 #include <map>
 #include <optional>
