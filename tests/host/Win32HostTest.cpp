@@ -128,6 +128,45 @@ TEST_F(Win32HostTest, RenameNeverReplaces) {
   EXPECT_FALSE(Host.RenameFile(In("from"), In("again")));
 }
 
+TEST_F(Win32HostTest, AMoveToAnotherVolumeLandsWholeAndNeverReplaces) {
+  // Under Wine: the Unix machine's /dev/shm, a file system in memory apart
+  // from the prefix's.
+  const fs::path Other = fs::path(L"Z:\\dev\\shm") / Folder.Path().filename();
+  std::error_code Missing;
+  if (!fs::create_directory(Other, Missing))
+    GTEST_SKIP() << "no folder of another volume here";
+  struct TRemoved {
+    const fs::path& Path;
+    ~TRemoved() { fs::remove_all(Path); }
+  } Removed{Other};
+  WriteText(Folder / "probe", "x");
+  if (MoveFileExW((Folder / "probe").wstring().c_str(), (Other / "probe").wstring().c_str(), 0) ||
+      GetLastError() != ERROR_NOT_SAME_DEVICE)
+    GTEST_SKIP() << "both folders are on one volume here";
+  const auto There = [&](const char* Name) { return Utf8(Other / Name); };
+
+  WritePlaceholder(Folder / "from", 70000);
+  const auto Bytes = ReadBytes(Folder / "from");
+  WriteText(Other / "to.partial", "a scrap of a copy that was stopped");
+  EXPECT_TRUE(Host.RenameFile(In("from"), There("to")));
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
+  EXPECT_FALSE(fs::exists(Folder / "from"));
+  EXPECT_FALSE(fs::exists(Other / "to.partial"));
+
+  // Across volumes too, a move never replaces.
+  WriteText(Folder / "again", "again");
+  EXPECT_FALSE(Host.RenameFile(In("again"), There("TO")));
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
+  EXPECT_TRUE(fs::exists(Folder / "again"));
+  EXPECT_FALSE(fs::exists(Other / "TO.partial"));
+
+  // Back, in place of another file, as Restore does.
+  EXPECT_TRUE(Host.MoveReplacing(There("to"), In("again")));
+  EXPECT_EQ(ReadBytes(Folder / "again"), Bytes);
+  EXPECT_FALSE(fs::exists(Other / "to"));
+  EXPECT_FALSE(fs::exists(Folder / "again.partial"));
+}
+
 TEST_F(Win32HostTest, AFileHeldOpenByAnotherProgramIsNotDeleted) {
   WriteText(Folder / "held", "game data");
   {
