@@ -1,6 +1,7 @@
 // Install and restore on the file systems players keep games on, mounted for
 // real where this machine lets the test mount: the game on NTFS through
-// ntfs-3g (which refuses RENAME_NOREPLACE), and the backup folder on a file
+// ntfs-3g (which refuses RENAME_NOREPLACE), the game on exFAT through its FUSE
+// driver (which has no hard links either), and the backup folder on a file
 // system of its own. A fault host's crash stops a move at its worst step.
 
 #include "installer/TForm1.h"
@@ -8,7 +9,11 @@
 #include "tests/support/RequiredTool.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <linux/loop.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +45,6 @@ public:
   TMount(const TMount&) = delete;
   TMount& operator=(const TMount&) = delete;
   TMount() = default;
-  ~TMount() {
-    if (Mounted)
-      umount2(FPoint.c_str(), MNT_DETACH);
-  }
   void Tmpfs(const fs::path& Point) {
     fs::create_directories(Point);
     Mounted = mount("tmpfs", Point.c_str(), "tmpfs", 0, "size=16m") == 0;
@@ -51,20 +52,76 @@ public:
   }
   void Ntfs(const std::string& Make, const std::string& Driver, const fs::path& Image,
             const fs::path& Point) {
-    fs::create_directories(Point);
-    { std::ofstream(Image).flush(); }
-    fs::resize_file(Image, 16 << 20);
-    Mounted =
-        std::system((Quoted(Make) + " -F -f -q " + Quoted(Image) + " >/dev/null 2>&1").c_str()) ==
-            0 &&
-        std::system(
-            (Quoted(Driver) + " " + Quoted(Image) + " " + Quoted(Point) + " >/dev/null 2>&1")
-                .c_str()) == 0;
     FPoint = Point;
+    Mounted = MakeImage(Quoted(Make) + " -F -f -q", Image, Point) &&
+              std::system(
+                  (Quoted(Driver) + " " + Quoted(Image) + " " + Quoted(Point) + " >/dev/null 2>&1")
+                      .c_str()) == 0;
+  }
+  // FUSE's exFAT driver takes a block device: the image's loop device.
+  void Exfat(const std::string& Make, const std::string& Driver, const fs::path& Image,
+             const fs::path& Point) {
+    FPoint = Point;
+    if (!MakeImage(Quoted(Make), Image, Point))
+      return;
+    const int File = open(Image.c_str(), O_RDWR | O_CLOEXEC);
+    const auto Loop = File < 0 ? std::nullopt : AttachLoop(File);
+    if (File >= 0)
+      close(File);
+    if (!Loop)
+      return;
+    Mounted = std::system((Quoted(Driver) + " " + Quoted(Loop->first) + " " +
+                           Quoted(Point.string()) + " >/dev/null 2>&1")
+                              .c_str()) == 0;
+    // The driver holds the device now, if it mounted: it goes with the mount.
+    close(Loop->second);
+  }
+  ~TMount() {
+    if (Mounted)
+      umount2(FPoint.c_str(), MNT_DETACH);
   }
   bool Mounted = false;
 
 private:
+  // An image of 16 MiB at Image, made into a file system by the program
+  // Make with its options, and the folder Point to mount it on.
+  static bool MakeImage(const std::string& Make, const fs::path& Image, const fs::path& Point) {
+    fs::create_directories(Point);
+    { std::ofstream(Image).flush(); }
+    fs::resize_file(Image, 16 << 20);
+    return std::system((Make + " " + Quoted(Image) + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  // Attaches File to a free loop device that frees itself once its last user
+  // lets go: the device's path and a descriptor of it, or nothing.
+  static std::optional<std::pair<std::string, int>> AttachLoop(int File) {
+    const int Control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    std::optional<std::pair<std::string, int>> Attached;
+    // Another program may take the free device first.
+    for (int Attempt = 0; Attempt < 10 && Control >= 0 && !Attached; ++Attempt) {
+      const int Number = ioctl(Control, LOOP_CTL_GET_FREE);
+      if (Number < 0)
+        break;
+      const std::string Device = "/dev/loop" + std::to_string(Number);
+      const int Loop = open(Device.c_str(), O_RDWR | O_CLOEXEC);
+      if (Loop < 0 || ioctl(Loop, LOOP_SET_FD, File) != 0) {
+        if (Loop >= 0)
+          close(Loop);
+        continue;
+      }
+      loop_info64 Info{};
+      Info.lo_flags = LO_FLAGS_AUTOCLEAR;
+      if (ioctl(Loop, LOOP_SET_STATUS64, &Info) == 0) {
+        Attached.emplace(Device, Loop);
+      } else {
+        ioctl(Loop, LOOP_CLR_FD, 0);
+        close(Loop);
+        break;
+      }
+    }
+    if (Control >= 0)
+      close(Control);
+    return Attached;
+  }
   fs::path FPoint;
 };
 
@@ -181,4 +238,43 @@ TEST_F(RealFileSystemTest, ABackupFolderOnAnotherFileSystemTakesOnlyWholeCopies)
   Click(Form->Button6);
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(FilesIn(Prefix.Data()), English);
+}
+
+TEST_F(RealFileSystemTest, OnExfatWithNeitherLinksNorNoReplaceRenamesNothingIsLost) {
+  const auto Make = FindSystemProgram("mkfs.exfat");
+  const auto Driver = FindSystemProgram("mount.exfat-fuse");
+  const auto Loops = FindSystemProgram("losetup");
+  for (const auto& [Tool, Name] :
+       {std::pair{&Make, "mkfs.exfat"}, {&Driver, "mount.exfat-fuse"}, {&Loops, "losetup"}})
+    if (!*Tool)
+      Q2_WITHOUT_TOOL(Name);
+  TMount Exfat;
+  Exfat.Exfat(*Make, *Driver, Prefix.Root() / "exfat.img", Prefix.Game());
+  if (!Exfat.Mounted)
+    GTEST_SKIP() << "cannot mount an exFAT image here: a loop device or the capability to mount "
+                    "is missing (the fault matrix forces the same fallback in the host instead)";
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const auto English = FilesIn(Prefix.Data());
+  // What makes the host take its last way of moving: look, then rename.
+  const fs::path Probe = Prefix.Data() / "probe";
+  WriteText(Probe, "x");
+  EXPECT_NE(link(Probe.c_str(), (Prefix.Data() / "linked").c_str()), 0);
+  EXPECT_NE(renameat2(AT_FDCWD, Probe.c_str(), AT_FDCWD, (Prefix.Data() / "moved").c_str(),
+                      RENAME_NOREPLACE),
+            0);
+  fs::remove(Probe);
+
+  Start();
+  ASSERT_TRUE(Form->Button2->Enabled());
+  Click(Form->Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  EXPECT_TRUE(Installed(English));
+  EXPECT_TRUE(Form->Button6->Enabled());
+  Click(Form->Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
 }
