@@ -1,5 +1,6 @@
 #include "components/SysUtils.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
@@ -44,6 +45,12 @@ std::string Format(const char* Pattern, ...) {
   }
   va_end(Args);
   return Text;
+}
+
+bool SameText(const std::string& A, const std::string& B) {
+  const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; };
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
+                                            [&](char X, char Y) { return Lower(X) == Lower(Y); });
 }
 
 std::int32_t StrToIntDef(const std::string& Text, std::int32_t Default) {

@@ -38,5 +38,8 @@ public:
 // printf-style formatting for the program's fixed texts ("%8d", "%s").
 std::string Format(const char* Pattern, ...) __attribute__((format(printf, 1, 2)));
 
+// Whether two texts are equal but for the case of ASCII letters.
+bool SameText(const std::string& A, const std::string& B);
+
 // A whole decimal number with optional sign and leading zeros, else Default.
 std::int32_t StrToIntDef(const std::string& Text, std::int32_t Default);

@@ -5,18 +5,6 @@
 #include "installer/TForm1.h"
 
 #include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool SameIgnoringCase(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           return std::tolower(static_cast<unsigned char>(X)) ==
-                  std::tolower(static_cast<unsigned char>(Y));
-         });
-}
-
-} // namespace
 
 int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names) {
   std::vector<THostEntry> Entries;
@@ -27,7 +15,7 @@ int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names) 
   }
   return static_cast<int>(std::count_if(Names.begin(), Names.end(), [&](const std::string& Name) {
     return std::count_if(Entries.begin(), Entries.end(), [&](const THostEntry& Entry) {
-             return !Entry.Folder && SameIgnoringCase(Entry.Name, Name);
+             return !Entry.Folder && SameText(Entry.Name, Name);
            }) > 1;
   }));
 }

@@ -12,12 +12,6 @@
 
 namespace {
 
-// A stored file is written under this name beside its own and renamed into
-// place whole, so the game's name never holds part of a file.
-std::string WritingName(const std::string& Target) {
-  return Target + ".new";
-}
-
 // How many of the named files the backup folder would lack once the
 // pending moves are done: a missing file counts, and so does a set whose
 // sizes do not add up to the English total.

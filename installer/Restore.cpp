@@ -57,6 +57,8 @@ void TForm1::Restore() {
       Fail(File.Name);
   }
   if (Restored == 5) {
+    // What a stopped install wrote and never put in place goes with it.
+    RemoveWritingScraps(State.GameDataPath, Names);
     Button6->SetEnabled(false);
     Button2->SetEnabled(true);
     Label5->SetCaption("");

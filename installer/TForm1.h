@@ -99,5 +99,12 @@ inline constexpr const char* InterruptedBackupWord = "Back:část";
 // QM2.DEI), as only a file system that tells case apart allows.
 int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names);
 
+// A stored file is written under this name beside its own and renamed into
+// place whole, so the game's name never holds part of a file.
+std::string WritingName(const std::string& Target);
+// Removes from Folder the files an install that was stopped wrote for Names
+// and never put in place.
+void RemoveWritingScraps(const std::string& Folder, const std::vector<std::string>& Names);
+
 // Size of the first entry matching Name, as a signed 32-bit number; -1 when none.
 std::int32_t FileSizeOf(const std::string& Name);

@@ -35,6 +35,22 @@ TEST(SysUtils, FormatsAsPrintfDoes) {
   }
 }
 
+TEST(SysUtils, SameTextIgnoresTheCaseOfAsciiLettersOnly) {
+  const struct {
+    const char *A, *B;
+    bool Same;
+  } Cases[] = {
+      {"Qm2.dei", "QM2.DEI", true},
+      {"game.dlg.new", "GAME.DLG.NEW", true},
+      {"Qm2.dei", "Qm2.de", false},
+      {"[", "{", false},               // 0x20 apart, not letters
+      {"\xC3\xA9", "\xC3\x89", false}, // é and É: bytes beyond ASCII compare as they are
+      {"", "", true},
+  };
+  for (const auto& Case : Cases)
+    EXPECT_EQ(SameText(Case.A, Case.B), Case.Same) << Case.A << " / " << Case.B;
+}
+
 TEST(SysUtils, InOutErrorsHaveTheLibraryTexts) {
   const std::pair<int, const char*> Cases[] = {{2, "File not found"},
                                                {3, "Invalid filename"},

@@ -1,5 +1,7 @@
 #include "tests/installer/InstallerFixture.h"
 
+#include <algorithm>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,6 +40,23 @@ TEST_F(RestoreTest, RestorePutsTheEnglishFilesBackAndKeepsTheBackupFolder) {
   EXPECT_EQ(F.Label7->Caption(), "Back:NO");
   EXPECT_TRUE(F.Button2->Enabled());
   EXPECT_FALSE(F.Button6->Enabled());
+}
+
+TEST_F(RestoreTest, WhatAStoppedInstallWroteAndNeverPutInPlaceGoesAndNothingElse) {
+  TForm1& F = StartInstalled();
+  for (const char* Name : {"Qm2.dei.new", "Qm2.dem.new", "Qm2.min.new", "GAME.DLG.NEW"})
+    WriteText(Prefix.Data() / Name, "written by an install that was stopped");
+  WriteText(Prefix.Data() / "notes.new", "the player's own");
+  fs::create_directory(Prefix.Data() / "Qm2.msg.new");
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  std::vector<std::string> Left;
+  for (const auto& Entry : fs::directory_iterator(Prefix.Data()))
+    Left.push_back(Entry.path().filename().string());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"Orig_en", "Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg",
+                                            "Qm2.msg.new", "game.dlg", "notes.new"}));
 }
 
 TEST_F(RestoreTest, ALocalisedFileAlreadyMissingIsNoObstacle) {
