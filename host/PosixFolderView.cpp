@@ -179,8 +179,8 @@ void TPosixFolderView::Created(const std::string& Path) {
   std::string_view Name;
   TFolder* Folder = Holder(Path, Name);
   // A name that was there stays what it was: a link stays a link.
-  if (Folder && !Name.empty() && !Find(*Folder, Name))
-    Mark(Path, true, TKind::File);
+  if (Folder && Folder->Listed && !Name.empty() && !Find(*Folder, Name))
+    Folder->Entries.insert(Place(Folder->Entries, Name), {std::string(Name), TKind::File});
 }
 
 void TPosixFolderView::Moved(const std::string& From, const std::string& To) {

@@ -243,11 +243,10 @@ TEST_F(RealFileSystemTest, ABackupFolderOnAnotherFileSystemTakesOnlyWholeCopies)
 TEST_F(RealFileSystemTest, OnExfatWithNeitherLinksNorNoReplaceRenamesNothingIsLost) {
   const auto Make = FindSystemProgram("mkfs.exfat");
   const auto Driver = FindSystemProgram("mount.exfat-fuse");
-  const auto Loops = FindSystemProgram("losetup");
-  for (const auto& [Tool, Name] :
-       {std::pair{&Make, "mkfs.exfat"}, {&Driver, "mount.exfat-fuse"}, {&Loops, "losetup"}})
-    if (!*Tool)
-      Q2_WITHOUT_TOOL(Name);
+  if (!Make)
+    Q2_WITHOUT_TOOL("mkfs.exfat");
+  if (!Driver)
+    Q2_WITHOUT_TOOL("mount.exfat-fuse");
   TMount Exfat;
   Exfat.Exfat(*Make, *Driver, Prefix.Root() / "exfat.img", Prefix.Game());
   if (!Exfat.Mounted)
