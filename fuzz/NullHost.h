@@ -31,6 +31,7 @@ public:
   void WriteStreamFile(const std::string&, TStream&, std::int64_t) override {}
   void OpenExisting(HostByteFile&, const std::string&) override {}
   void CreateOrTruncate(HostByteFile&, const std::string&) override {}
+  void CreateNew(HostByteFile&, const std::string&) override {}
   std::int64_t FileLength(HostByteFile&) override { return -1; }
   void Seek(HostByteFile&, std::int64_t) override {}
   std::int64_t ReadBytes(HostByteFile&, void*, std::int64_t) override { return 0; }

@@ -21,6 +21,15 @@ std::string Bytes(std::int64_t Count) {
   return Format("%lld bytes", static_cast<long long>(Count));
 }
 
+void LogCreated(HostByteFile& File, const std::string& Path) {
+  if (InstallLog().IsOpen()) {
+    if (File.IsOpen())
+      Written[File.Handle] = {Path};
+    else
+      HostLog("could not create " + Path);
+  }
+}
+
 } // namespace
 
 HostByteFile::~HostByteFile() {
@@ -160,12 +169,11 @@ void HostOpenExisting(HostByteFile& File, const std::string& Path) {
 }
 void HostCreateFile(HostByteFile& File, const std::string& Path) {
   HostInUse().CreateOrTruncate(File, Path);
-  if (InstallLog().IsOpen()) {
-    if (File.IsOpen())
-      Written[File.Handle] = {Path};
-    else
-      HostLog("could not create " + Path);
-  }
+  LogCreated(File, Path);
+}
+void HostCreateNewFile(HostByteFile& File, const std::string& Path) {
+  HostInUse().CreateNew(File, Path);
+  LogCreated(File, Path);
 }
 std::int64_t HostFileLength(HostByteFile& File) {
   return HostInUse().FileLength(File);

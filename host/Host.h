@@ -127,6 +127,9 @@ public:
 
   virtual void OpenExisting(HostByteFile& File, const std::string& Path) = 0;
   virtual void CreateOrTruncate(HostByteFile& File, const std::string& Path) = 0;
+  // Makes Path a new file, never writing through a link: what has the name
+  // already (a link too, not what it leads to) is removed first.
+  virtual void CreateNew(HostByteFile& File, const std::string& Path) = 0;
   virtual std::int64_t FileLength(HostByteFile& File) = 0;
   virtual void Seek(HostByteFile& File, std::int64_t Position) = 0;
   virtual std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) = 0;
@@ -194,6 +197,7 @@ void HostWriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t 
 
 void HostOpenExisting(HostByteFile& File, const std::string& Path);
 void HostCreateFile(HostByteFile& File, const std::string& Path);
+void HostCreateNewFile(HostByteFile& File, const std::string& Path);
 std::int64_t HostFileLength(HostByteFile& File);
 void HostSeek(HostByteFile& File, std::int64_t Position);
 std::int64_t HostReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count);

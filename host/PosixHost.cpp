@@ -314,6 +314,15 @@ void TPosixHost::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
   File.Handle = OpenFile(Path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
+void TPosixHost::CreateNew(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  const int Flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+  File.Handle = OpenFile(Path, Flags);
+  // A scrap of an earlier run, or a link planted there: removed as a name.
+  if (!File.IsOpen() && errno == EEXIST && RemoveFile(Path))
+    File.Handle = OpenFile(Path, Flags);
+}
+
 std::int64_t TPosixHost::FileLength(HostByteFile& File) {
   struct stat Info;
   if (!File.IsOpen() || fstat(static_cast<int>(File.Handle), &Info) != 0)

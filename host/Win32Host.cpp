@@ -434,6 +434,22 @@ void TWin32Host::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
       OpenFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS));
 }
 
+void TWin32Host::CreateNew(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  const std::wstring Wide = WideFromUtf8(Path);
+  const auto Create = [&] {
+    return CreateFileW(Wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  };
+  HANDLE Made = Create();
+  // A scrap of an earlier run, or a link planted there: DeleteFileW removes
+  // a link itself, not what it leads to.
+  if (Made == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS &&
+      DeleteFileW(Wide.c_str()))
+    Made = Create();
+  File.Handle = reinterpret_cast<std::intptr_t>(Made);
+}
+
 std::int64_t TWin32Host::FileLength(HostByteFile& File) {
   LARGE_INTEGER Size;
   if (!File.IsOpen() || !GetFileSizeEx(HandleOf(File), &Size))

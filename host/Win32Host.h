@@ -51,6 +51,7 @@ public:
 
   void OpenExisting(HostByteFile& File, const std::string& Path) override;
   void CreateOrTruncate(HostByteFile& File, const std::string& Path) override;
+  void CreateNew(HostByteFile& File, const std::string& Path) override;
   std::int64_t FileLength(HostByteFile& File) override;
   void Seek(HostByteFile& File, std::int64_t Position) override;
   std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;

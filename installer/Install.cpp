@@ -120,7 +120,7 @@ void TForm1::Install() {
       Text = Stripped.data();
     }
     HostByteFile File;
-    HostCreateFile(File, Writing.back());
+    HostCreateNewFile(File, Writing.back());
     const bool Written =
         File.IsOpen() && HostWriteBytes(File, Text, Size) == Size && HostFlushFile(File);
     HostCloseFile(File);

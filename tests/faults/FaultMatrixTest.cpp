@@ -166,12 +166,13 @@ const char* ModeName(TMode Mode) {
 // Calls that do some work before they can fail.
 bool CanFailPartway(THostCall Kind) {
   static const std::set<THostCall> Kinds = {
-      THostCall::CreateFolder,     THostCall::DeleteFile,      THostCall::MoveFile,
-      THostCall::SetCurrentFolder, THostCall::WriteStreamFile, THostCall::OpenExisting,
-      THostCall::CreateFile,       THostCall::ReadBytes,       THostCall::WriteBytes,
-      THostCall::MoveReplacing,      THostCall::FlushFile,       THostCall::SysRenameNoReplace,
-      THostCall::SysRename,        THostCall::SysLink,         THostCall::SysUnlink,
-      THostCall::SysRead,          THostCall::SysWrite,        THostCall::SysFsync,
+      THostCall::CreateFolder,       THostCall::DeleteFile,      THostCall::MoveFile,
+      THostCall::SetCurrentFolder,   THostCall::WriteStreamFile, THostCall::OpenExisting,
+      THostCall::CreateFile,         THostCall::ReadBytes,       THostCall::WriteBytes,
+      THostCall::MoveReplacing,      THostCall::FlushFile,       THostCall::CreateNew,
+      THostCall::SysRenameNoReplace, THostCall::SysRename,       THostCall::SysLink,
+      THostCall::SysUnlink,          THostCall::SysRead,         THostCall::SysWrite,
+      THostCall::SysFsync,
   };
   return Kinds.count(Kind) != 0;
 }

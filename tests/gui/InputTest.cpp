@@ -355,7 +355,7 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
   InstallQtErrorBox(Window.get());
   InstallQtUiPump();
   // The game folder takes no new file.
-  Host.FailKind(THostCall::CreateFile);
+  Host.FailKind(THostCall::CreateNew);
   TBoxWatcher Watcher;
   QTest::mouseClick(Find("Button2"), Qt::LeftButton);
   EXPECT_EQ(Watcher.Shown, 1);

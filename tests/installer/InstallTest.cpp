@@ -245,7 +245,7 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
 #endif
 
 TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
-  for (const THostCall Fault : {THostCall::CreateFile, THostCall::WriteBytes}) {
+  for (const THostCall Fault : {THostCall::CreateNew, THostCall::WriteBytes}) {
     GamePrefix Own;
     Own.RegisterGame();
     Own.PutEnglish();

@@ -112,19 +112,46 @@ TFaultHost::~TFaultHost() {
 
 const char* HostCallName(THostCall Kind) {
   static const char* const Names[] = {
-      "FileExists",       "FolderExists",       "CreateFolder",
-      "DeleteFile",       "MoveFile",           "ExeFolder",
-      "RefreshUi",        "FindFirstSize",      "CurrentFolder",
-      "SetCurrentFolder", "ListFolder",         "Drives",
-      "RegistryOpen",     "RegistryValueNames", "RegistryReadString",
-      "RegistryClose",    "WriteStreamFile",    "OpenExisting",
-      "CreateFile",       "FileLength",         "Seek",
-      "ReadBytes",        "WriteBytes",         "CloseFile",
-      "WinePrefixes",     "UsePrefix",          "MoveReplacing",
-      "FileInfo",         "FirstInUse",         "FlushFile",
-      "renameat2",        "rename",             "link",
-      "unlink",           "open",               "read",
-      "write",            "fsync",              "close",
+      "FileExists",
+      "FolderExists",
+      "CreateFolder",
+      "DeleteFile",
+      "MoveFile",
+      "ExeFolder",
+      "RefreshUi",
+      "FindFirstSize",
+      "CurrentFolder",
+      "SetCurrentFolder",
+      "ListFolder",
+      "Drives",
+      "RegistryOpen",
+      "RegistryValueNames",
+      "RegistryReadString",
+      "RegistryClose",
+      "WriteStreamFile",
+      "OpenExisting",
+      "CreateFile",
+      "FileLength",
+      "Seek",
+      "ReadBytes",
+      "WriteBytes",
+      "CloseFile",
+      "WinePrefixes",
+      "UsePrefix",
+      "MoveReplacing",
+      "FileInfo",
+      "FirstInUse",
+      "FlushFile",
+      "CreateNew",
+      "renameat2",
+      "rename",
+      "link",
+      "unlink",
+      "open",
+      "read",
+      "write",
+      "fsync",
+      "close",
   };
   static_assert(std::size(Names) == static_cast<std::size_t>(THostCall::SysClose) + 1);
   return Names[static_cast<std::size_t>(Kind)];
@@ -291,6 +318,13 @@ void TFaultHost::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
   const bool Fail = Fails(THostCall::CreateFile);
   if (!Fail || Partway())
     FInner.CreateOrTruncate(File, Path);
+  if (Fail)
+    FInner.CloseFile(File);
+}
+void TFaultHost::CreateNew(HostByteFile& File, const std::string& Path) {
+  const bool Fail = Fails(THostCall::CreateNew);
+  if (!Fail || Partway())
+    FInner.CreateNew(File, Path);
   if (Fail)
     FInner.CloseFile(File);
 }

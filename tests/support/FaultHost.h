@@ -38,6 +38,7 @@ enum class THostCall {
   FileInfo,
   FirstInUse,
   FlushFile,
+  CreateNew,
   // The system calls inside a POSIX move, seen only with a move variant (below).
   SysRenameNoReplace,
   SysRename,
@@ -140,6 +141,7 @@ public:
   void WriteStreamFile(const std::string& Path, TStream& Stream, std::int64_t Count) override;
   void OpenExisting(HostByteFile& File, const std::string& Path) override;
   void CreateOrTruncate(HostByteFile& File, const std::string& Path) override;
+  void CreateNew(HostByteFile& File, const std::string& Path) override;
   std::int64_t FileLength(HostByteFile& File) override;
   void Seek(HostByteFile& File, std::int64_t Position) override;
   std::int64_t ReadBytes(HostByteFile& File, void* Buffer, std::int64_t Count) override;
