@@ -88,6 +88,13 @@ void TForm1::Install() {
   if (Look.LinksBack || BackupFolder.Kind == THostFileInfo::File ||
       (BackupFolder.Kind == THostFileInfo::Missing && BackupFolder.Link))
     return Refuse(static_cast<int>(Names.size()));
+  // Moved into the backup folder, a link would be no copy of the game's
+  // file, and a relative one would lead nowhere from there.
+  for (const TNamedFile& File : Look.Files)
+    if (File.Game.Kind == THostFileInfo::File && File.Game.Link)
+      throw Exception(Format("Soubor %s je jen odkaz na soubor jinde, ne soubor hry. Instalace nic "
+                             "nepřesunula; odkaz nahraďte souborem samotným",
+                             HostDisplayPath(State.GameDataPath + File.Name).c_str()));
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
   if (const int Missing = BackupShortfall(Look, State.OrigTotal()); Missing > 0)
     return Refuse(Missing);

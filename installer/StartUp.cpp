@@ -128,6 +128,19 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
 void TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
   const THostView View;
   const TFolderLook Look(GameFolder, BackupFolder, Memo1->Lines().Lines(), State.OrigSizes);
+  if (const THostFileInfo* Unreadable = Look.Unreadable()) {
+    // Neither folder can be judged: nothing is called missing, and Restore
+    // stays at hand, as it looks again before it moves anything.
+    Label6->SetCaption("");
+    Label7->SetCaption("");
+    Button2->SetEnabled(false);
+    Button6->SetEnabled(true);
+    const EInOutError Error(Unreadable->Error);
+    HostLog(Format("could not check %s and %s: %s", GameFolder.c_str(), BackupFolder.c_str(),
+                   Error.what()));
+    Application().ShowException(Error);
+    return;
+  }
   const std::int32_t GameTotal = Look.GameTotal();
   const bool English = GameTotal == State.OrigTotal();
   const bool BackedUp = Look.BackupTotal() == State.OrigTotal();
