@@ -258,6 +258,17 @@ TEST_F(BadInputTest, OddEntriesInTheGameFoldersGiveAClearStateAndNothingIsLost) 
        },
        {"", "Inst:EN", "Back:No", true, false},
        "chyba zálohy č:5"},
+      // A link shows a file that lives elsewhere and may go without a word.
+      {"a backup of links to English copies elsewhere",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Game() / "copies", English);
+         fs::create_directories(P.Backup());
+         for (const char* Name : GamePrefix::Names)
+           fs::create_symlink(P.Game() / "copies" / Name, P.Backup() / Name);
+       },
+       {"", "Inst:CS", "Back:No", false, false},
+       nullptr},
       {"an empty English file",
        [&](GamePrefix& P) {
          P.PutEnglish();

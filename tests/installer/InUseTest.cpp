@@ -89,3 +89,35 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
       EXPECT_EQ(FilesIn(Own.Backup()), Data);
   }
 }
+
+// The backup folder's files are moved or replaced too: one held there stops
+// the job as one held in the game's folder does.
+TEST_F(InstallerTest, ABackupFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnythingMoves) {
+  for (const bool Installed : {false, true}) {
+    SCOPED_TRACE(Installed ? "restore" : "install over an English set in both folders");
+    GamePrefix Own;
+    Own.RegisterGame();
+    if (Installed) {
+      Own.PutInstalled();
+    } else {
+      Own.PutEnglish();
+      GamePrefix::PutFiles(Own.Backup(), GamePrefix::EnglishSizes, 7);
+    }
+    const auto Data = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    TForm1& F = Start();
+    TButton* Button = Installed ? F.Button6 : F.Button2;
+    ASSERT_TRUE(Button->Enabled());
+    Errors.clear();
+    THolder Held(Own.Backup() / "Qm2.dei");
+    ASSERT_TRUE(Held.Holding());
+    Click(Button);
+    EXPECT_EQ(Errors, (std::vector<std::string>{
+                          "Soubor " + Own.GameWindowsPath() +
+                          "\\data\\game\\Orig_en\\Qm2.dei má otevřený jiný program, nejspíš hra. "
+                          "Hru nejprve ukončete."}));
+    EXPECT_EQ(FilesIn(Own.Data()), Data);
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup);
+    EXPECT_TRUE(Button->Enabled());
+  }
+}

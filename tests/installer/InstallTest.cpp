@@ -245,7 +245,8 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
 #endif
 
 TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
-  for (const THostCall Fault : {THostCall::CreateNew, THostCall::WriteBytes}) {
+  for (const THostCall Fault :
+       {THostCall::CreateNew, THostCall::WriteBytes, THostCall::FlushFile}) {
     GamePrefix Own;
     Own.RegisterGame();
     Own.PutEnglish();
@@ -366,4 +367,111 @@ TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
   EXPECT_EQ(Errors.size(), 1u);
   ExpectEnglishInPlace();
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+}
+
+// A link in the backup folder shows another name's file: counted as a copy,
+// the game's own file would be written over with no copy left anywhere.
+TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made with POSIX calls here";
+#endif
+  for (const bool ToTheGamesOwn : {true, false}) {
+    SCOPED_TRACE(ToTheGamesOwn ? "a link to the game's own file" : "a link to a copy elsewhere");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    fs::create_directories(Own.Backup());
+    if (ToTheGamesOwn) {
+      fs::create_symlink("../Qm2.dei", Own.Backup() / "Qm2.dei");
+    } else {
+      fs::copy_file(Own.Data() / "Qm2.dei", Own.Game() / "Qm2.dei");
+      fs::create_symlink(Own.Game() / "Qm2.dei", Own.Backup() / "Qm2.dei");
+    }
+    Errors.clear();
+    TForm1& F = Start();
+    Click(F.Button2);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
+    EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_TRUE(fs::is_symlink(Own.Backup() / "Qm2.dei"));
+    for (const char* Name : GamePrefix::Names)
+      EXPECT_FALSE(fs::exists(Own.Data() / (std::string(Name) + ".new"))) << Name;
+  }
+}
+
+// Two stale backup files whose sizes miss the English ones by a byte each
+// way still add up to the English total, so only the look after the moves
+// finds them: the moved files go back and nothing is written over.
+TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBack) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", GamePrefix::EnglishSizes[0] + 1, 5);
+  WritePlaceholder(Prefix.Backup() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 1, 6);
+  const auto Stale = FilesIn(Prefix.Backup());
+  Click(Form->Button2);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Qm2.dei."}));
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishInPlace();
+  EXPECT_EQ(FilesIn(Prefix.Backup()), Stale);
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+}
+
+// A move stopped between its link and its unlink left Qm2.dei under both
+// names; the install finishes that move, and a later move that fails must
+// put that file back with the others.
+TEST_F(InstallTest, AMoveThatFailsAlsoPutsBackAFileLeftUnderBothNames) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  fs::create_hard_link(Prefix.Data() / "Qm2.dei", Prefix.Backup() / "Qm2.dei");
+  Start();
+  int Moves = 0;
+  Host.BeforeCall = [&](THostCall Kind, int Number) {
+    if (Kind == THostCall::MoveFile && ++Moves == 2)
+      Host.FailCall(Number);
+  };
+  Click(Form->Button2);
+  Host.BeforeCall = nullptr;
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Qm2.min."}));
+  ExpectEnglishInPlace();
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+  EXPECT_TRUE(Form->Button2->Enabled());
+}
+
+// With the English set whole in the backup, a stored file that cannot be
+// put in place stops the install; no written file is left under its
+// writing name, and Restore is offered.
+TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) {
+  for (const int Failing : {1, 3, 5}) {
+    SCOPED_TRACE(Failing);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    int Replaces = 0;
+    Host.BeforeCall = [&](THostCall Kind, int Number) {
+      if (Kind == THostCall::MoveReplacing && ++Replaces == Failing)
+        Host.FailCall(Number);
+    };
+    Click(F.Button2);
+    Host.BeforeCall = nullptr;
+    const char* Name = GamePrefix::Names[static_cast<std::size_t>(Failing - 1)];
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
+                                                "\\data\\game\\" + Name + "."}));
+    EXPECT_NE(F.Label5->Caption(), "CS instalována");
+    EXPECT_EQ(FilesIn(Own.Backup()), Originals);
+    for (const auto& Entry : fs::directory_iterator(Own.Data()))
+      EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
+    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+    EXPECT_TRUE(F.Button6->Enabled());
+  }
 }

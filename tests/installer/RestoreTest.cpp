@@ -133,3 +133,72 @@ TEST_F(RestoreTest, OneFileUnderBothNamesKeepsOnlyItsGameName) {
     EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   }
 }
+
+// What the backup folder holds under a name and is not the English file is
+// no copy to put back: with the English file still in place, Restore
+// leaves both where they are and finishes with the rest.
+TEST_F(RestoreTest, AScrapInTheBackupBesideTheEnglishFileInPlaceIsLeftAlone) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  English = FilesIn(Prefix.Backup());
+  fs::rename(Prefix.Backup() / "Qm2.dei", Prefix.Data() / "Qm2.dei");
+  WriteText(Prefix.Backup() / "Qm2.dei", "cut");
+  TForm1& F = Start();
+  ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+  ASSERT_EQ(F.Label7->Caption(), InterruptedBackupWord);
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei").size(), 3u);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+}
+
+// The game's file replaced by a link to its own backup: the two names show
+// one file, but only the backup's is the file. It is put in the link's place.
+TEST_F(RestoreTest, AGameFileThatLinksToItsBackupGetsTheFileItself) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made with POSIX calls here";
+#endif
+  for (const bool LeaveOut : {false, true}) {
+    SCOPED_TRACE(LeaveOut ? "first look without identity" : "identity in the first look");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutInstalled();
+    const auto Backup = FilesIn(Own.Backup());
+    fs::remove(Own.Data() / "Qm2.dei");
+    fs::create_symlink("Orig_en/Qm2.dei", Own.Data() / "Qm2.dei");
+    Host.LeaveOutIdentity(LeaveOut);
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button6->Enabled());
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_FALSE(fs::is_symlink(Own.Data() / "Qm2.dei"));
+    EXPECT_EQ(FilesIn(Own.Data()), Backup);
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  }
+}
+
+// One file in the backup folder as large as the whole English set passes
+// the check by the total, so Restore is offered; it is no English file, and
+// a Restore that puts nothing back says so.
+TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
+  Prefix.RegisterGame();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+  const auto Czech = FilesIn(Prefix.Data());
+  std::size_t Total = 0;
+  for (const std::size_t Size : GamePrefix::EnglishSizes)
+    Total += Size;
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  TForm1& F = Start();
+  ASSERT_EQ(F.Label7->Caption(), "Back:OK");
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
+  EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+}

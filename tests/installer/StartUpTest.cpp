@@ -195,3 +195,20 @@ TEST_F(InstallerTest, FileSizeOfFindsAnyEntry) {
   fs::current_path(ExeFolder.Path());
   EXPECT_EQ(FileSizeOf("five"), 5);
 }
+
+// A word the last check left goes once what it said no longer holds: the
+// split set that lost a file is neither split nor anything else.
+TEST_F(InstallerTest, TheSplitWordsGoOnceAFileOfTheSplitSetIsGone) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  fs::rename(Prefix.Backup() / "Qm2.dei", Prefix.Data() / "Qm2.dei");
+  TForm1& F = Start();
+  ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+  ASSERT_EQ(F.Label7->Caption(), InterruptedBackupWord);
+  fs::remove(Prefix.Backup() / "Qm2.msg");
+  Run([&] { F.CheckFolders(F.State.GameDataPath, F.State.BackupPath); });
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
+}
