@@ -475,3 +475,25 @@ TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) 
     EXPECT_TRUE(F.Button6->Enabled());
   }
 }
+
+// A folder under another spelling of a game file's name is what that name
+// finds once the file is moved away: the stored file could not take its
+// place, and neither could the English one on the way back.
+TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBeforeAnythingMoves) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' names ignore case: a folder cannot hold both";
+#endif
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  English = FilesIn(Prefix.Data());
+  fs::create_directory(Prefix.Data() / "QM2.DEI");
+  TForm1& F = Start();
+  ASSERT_TRUE(F.Button2->Enabled());
+  Click(F.Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
+  EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+  ExpectEnglishInPlace();
+  EXPECT_TRUE(fs::is_directory(Prefix.Data() / "QM2.DEI"));
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
+}
