@@ -164,6 +164,29 @@ TEST_F(ProgramTest, InstallThenRestoreGivesTheEnglishFilesBack) {
   }
 }
 
+// One file in the backup folder as large as the whole English set passes
+// the check by the total, so Restore is on offer; it puts nothing back,
+// and the exit status says the action failed.
+TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyFailsAndChangesNothing) {
+  Prefix.RegisterGame();
+  Prefix.PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+  std::size_t Total = 0;
+  for (const std::size_t Size : GamePrefix::EnglishSizes)
+    Total += Size;
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  std::vector<std::vector<std::uint8_t>> Before;
+  for (const char* Name : GamePrefix::Names)
+    Before.push_back(ReadBytes(Prefix.Data() / Name));
+  const TRun Result = Run({"--restore"});
+  EXPECT_EQ(Result.Code, 1) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "Orig_en\\Qm2.dei back")) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "Restore did not succeed.")) << Result.Err;
+  for (std::size_t K = 0; K < Before.size(); ++K)
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
+  EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
+}
+
 TEST_F(ProgramTest, InstallWithoutAccentsWritesNoAccentedLetter) {
   Prefix.RegisterGame();
   Prefix.PutEnglish();

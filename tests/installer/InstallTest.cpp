@@ -421,28 +421,89 @@ TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBa
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
 }
 
-// A move stopped between its link and its unlink left Qm2.dei under both
-// names; the install finishes that move, and a later move that fails must
-// put that file back with the others.
-TEST_F(InstallTest, AMoveThatFailsAlsoPutsBackAFileLeftUnderBothNames) {
+// A move that fails, or a finished one that says it failed, stops the
+// install with the first such file named, and the files moved go back; a
+// move stopped between its link and its unlink left Qm2.dei under both
+// names, and the install's finishing of that move is undone as well.
+TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
+  struct TCase {
+    const char* What;
+    bool BothNames; // Qm2.dei also under its backup name
+    THostCall Kind; // the call that fails
+    int Failing;    // which of that kind, 0 every one
+    const char* Named;
+  };
+  const TCase Cases[] = {
+      {"every move fails", false, THostCall::MoveFile, 0, "Qm2.dei"},
+      {"a file under both names, then a move fails", true, THostCall::MoveFile, 2, "Qm2.min"},
+      {"the game's name of a file under both names stays", true, THostCall::DeleteFile, 1,
+       "Qm2.dei"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    if (Case.BothNames) {
+      fs::create_directories(Own.Backup());
+      fs::create_hard_link(Own.Data() / "Qm2.dei", Own.Backup() / "Qm2.dei");
+    }
+    Errors.clear();
+    TForm1& F = Start();
+    int Calls = 0;
+    Host.BeforeCall = [&](THostCall Kind, int Number) {
+      if (Kind == Case.Kind && (Case.Failing == 0 || ++Calls == Case.Failing))
+        Host.FailCall(Number);
+    };
+    Click(F.Button2);
+    Host.BeforeCall = nullptr;
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.GameWindowsPath() +
+                                                "\\data\\game\\" + Case.Named + "."}));
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    for (const auto& Entry : fs::directory_iterator(Own.Data()))
+      EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+    EXPECT_TRUE(F.Button2->Enabled());
+  }
+}
+
+// The last file's move went through but said it failed: with the rest
+// backed up already, the English set is whole in the backup and the
+// install's word for a failed backup stays, as no other word holds.
+TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   StartOnEnglish();
   fs::create_directories(Prefix.Backup());
-  fs::create_hard_link(Prefix.Data() / "Qm2.dei", Prefix.Backup() / "Qm2.dei");
+  for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg"})
+    fs::copy_file(Prefix.Data() / Name, Prefix.Backup() / Name);
   Start();
-  int Moves = 0;
+  Host.FailStyle(TFaultStyle::Partway);
   Host.BeforeCall = [&](THostCall Kind, int Number) {
-    if (Kind == THostCall::MoveFile && ++Moves == 2)
+    if (Kind == THostCall::MoveFile)
       Host.FailCall(Number);
   };
   Click(Form->Button2);
   Host.BeforeCall = nullptr;
   EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Qm2.min."}));
+                                              "\\data\\game\\game.dlg."}));
+  ExpectEnglishBackedUp();
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_EQ(Form->Label7->Caption(), "Back:OK");
+  EXPECT_TRUE(Form->Button6->Enabled());
+}
+
+// Each stale file of the backup folder is one the backup would lack.
+TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCounted) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
+  WriteText(Prefix.Backup() / "game.dlg", "nor this");
+  Click(Form->Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:2");
   ExpectEnglishInPlace();
-  for (const char* Name : GamePrefix::Names)
-    EXPECT_FALSE(fs::exists(Prefix.Backup() / Name)) << Name;
-  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
-  EXPECT_TRUE(Form->Button2->Enabled());
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
 }
 
 // With the English set whole in the backup, a stored file that cannot be

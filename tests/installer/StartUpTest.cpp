@@ -77,6 +77,22 @@ TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
          P.PutFiles(P.Data(), {2563 + 100, 82944 - 100, 14572, 10161, 59603});
        },
        "Inst:EN", "Back:No", true, false},
+      // By the total the game is English: the split is not offered for finishing.
+      {"other sizes with the English sum, their English files backed up",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), {2563 + 1, 82944 - 1, 14572, 10161, 59603});
+         P.PutFiles(P.Backup(), English, 4);
+         fs::remove(P.Backup() / "Qm2.min");
+         fs::remove(P.Backup() / "Qm2.msg");
+         fs::remove(P.Backup() / "game.dlg");
+       },
+       "Inst:EN", "Back:No", true, false},
+      {"a backup one byte over the English sum",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Backup(), {2563, 82944, 14572 + 1, 10161, 59603});
+       },
+       "Inst:CS", "Back:No", false, false},
       {"a folder in place of a file",
        [&](GamePrefix& P) {
          P.PutEnglish();
