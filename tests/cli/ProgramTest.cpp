@@ -2,9 +2,8 @@
 // Q2_PROGRAM, when set, names another binary to test the same way (the one
 // a package installs).
 
-#include "host/Host.h"
 #include "tests/support/GamePrefix.h"
-#include "tests/support/HoldingChild.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
@@ -244,9 +243,7 @@ TEST_F(ProgramTest, AnotherCopyOnTheGameFolderIsWaitedFor) {
       Prefix.PutEnglish();
     }
     const auto Before = BothFolders(Prefix);
-    // What the child takes stays taken until it ends.
-    THoldingChild Other(
-        [&] { return HostLockFolder(Prefix.Data().string()).release() != nullptr; });
+    TOtherCopy Other(Prefix.Data().string());
     ASSERT_TRUE(Other.Holding());
     const TRun Refused = Run({Case.Action});
     EXPECT_EQ(Refused.Code, 6) << Refused.Err;

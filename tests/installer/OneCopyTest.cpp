@@ -3,9 +3,10 @@
 // has ended.
 
 #include "tests/installer/InstallerFixture.h"
-#include "tests/support/HoldingChild.h"
+#include "tests/support/OtherCopy.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -53,8 +54,7 @@ TEST_F(InstallerTest, AnotherCopyOnTheGameFolderStopsInstallAndRestoreBeforeAnyL
     if (Case.UpperCase)
       std::transform(Folder.begin(), Folder.end(), Folder.begin(),
                      [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-    // What the child takes stays taken until it ends.
-    THoldingChild Other([&] { return HostLockFolder(Folder).release() != nullptr; });
+    TOtherCopy Other(Folder);
     ASSERT_TRUE(Other.Holding());
     Errors.clear();
     const std::size_t Calls = Host.Log().size();
@@ -106,8 +106,7 @@ TEST_F(InstallerTest, TheGameFolderStaysTakenUntilTheHandlerEnds) {
       if (Kind == THostCall::LockFolder)
         return;
       ++Asked;
-      THoldingChild Other([&] { return HostPlatform().LockFolder(Folder).release() != nullptr; });
-      Free += Other.Holding();
+      Free += TOtherCopy(Folder).Holding();
     };
     Click(Installed ? F.Button6 : F.Button2);
     Host.BeforeCall = nullptr;
@@ -115,7 +114,6 @@ TEST_F(InstallerTest, TheGameFolderStaysTakenUntilTheHandlerEnds) {
     EXPECT_GT(Asked, 0);
     EXPECT_EQ(Free, 0);
     // And let go once it has ended.
-    THoldingChild After([&] { return HostPlatform().LockFolder(Folder).release() != nullptr; });
-    EXPECT_TRUE(After.Holding());
+    EXPECT_TRUE(TOtherCopy(Folder).Holding());
   }
 }
