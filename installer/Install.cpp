@@ -49,7 +49,8 @@ void TForm1::Button2Click(TObject*) {
   try {
     Install();
   } catch (...) {
-    // Whatever stopped it, the window shows the folders as they now are.
+    // Whatever stopped it, the window shows the folders as they now are;
+    // the box tells what stopped it.
     CheckFolders(State.GameDataPath, State.BackupPath);
     throw;
   }
@@ -200,5 +201,5 @@ void TForm1::Install() {
   }
   if (Written == 5)
     Label5->SetCaption("CS instalována");
-  CheckFolders(State.GameDataPath, State.BackupPath);
+  CheckGameFolders();
 }
