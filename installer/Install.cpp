@@ -5,6 +5,7 @@
 #include "installer/AccentMaps.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
 #include <algorithm>
@@ -46,10 +47,13 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
 
 void TForm1::Button2Click(TObject*) {
   const THostView View;
+  // Before the first look at a file, and held to the handler's end.
+  const auto Lock = TakeGameFolder(State.GameDataPath);
   try {
     Install();
   } catch (...) {
-    // Whatever stopped it, the window shows the folders as they now are.
+    // Whatever stopped it, the window shows the folders as they now are;
+    // the box tells what stopped it.
     CheckFolders(State.GameDataPath, State.BackupPath);
     throw;
   }
@@ -200,5 +204,5 @@ void TForm1::Install() {
   }
   if (Written == 5)
     Label5->SetCaption("CS instalována");
-  CheckFolders(State.GameDataPath, State.BackupPath);
+  CheckGameFolders();
 }

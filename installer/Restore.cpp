@@ -4,10 +4,13 @@
 #include "host/Host.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
 void TForm1::Button6Click(TObject*) {
   const THostView View;
+  // Before the first look at a file, and held to the handler's end.
+  const auto Lock = TakeGameFolder(State.GameDataPath);
   try {
     Restore();
   } catch (...) {
@@ -66,7 +69,7 @@ void TForm1::Restore() {
     Label7->SetCaption("Back:NO");
   } else if (Failed.empty()) {
     // Part of the set was back in place already: the window shows what there is now.
-    CheckFolders(State.GameDataPath, State.BackupPath);
+    CheckGameFolders();
   }
   if (!Failed.empty())
     throw EFCreateError(Failed);
