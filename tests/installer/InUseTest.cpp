@@ -61,7 +61,7 @@ TEST_F(InstallerTest, ABackupFileHeldByAnotherProcessStopsInstallAndRestoreBefor
     TButton* Button = Installed ? F.Button6 : F.Button2;
     ASSERT_TRUE(Button->Enabled());
     Errors.clear();
-    THolder Held(Own.Backup() / "Qm2.dei");
+    THoldingChild Held([&] { return open((Own.Backup() / "Qm2.dei").c_str(), O_RDONLY) >= 0; });
     ASSERT_TRUE(Held.Holding());
     Click(Button);
     EXPECT_EQ(Errors, (std::vector<std::string>{
