@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   Args.insert(Args.begin() + 1, Interleave);
   int Count = static_cast<int>(Args.size());
   benchmark::Initialize(&Count, Args.data());
-  const fs::path Fixture = SharedFixture("wine-registry/full-prefix-wow6432.reg");
+  const fs::path Fixture = Fixture("wine-registry/full-prefix-wow6432.reg");
   TempFolder Folder;
   const fs::path Large = Folder / "system.reg";
   WriteLargeRegistry(Fixture, Large, 50u << 20);

@@ -60,7 +60,7 @@ void StartUp(benchmark::State& State, const TFakeHome* Home, const fs::path* Win
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TFakeHome Home;
-  const fs::path Game = LayHome(Home, SharedFixture("wine-registry/full-prefix-wow6432.reg"));
+  const fs::path Game = LayHome(Home, Fixture("wine-registry/full-prefix-wow6432.reg"));
   benchmark::RegisterBenchmark("StartUp/discovering", StartUp, &Home, nullptr)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("StartUp/WINEPREFIX", StartUp, &Home, &Game)

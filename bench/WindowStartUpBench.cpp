@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   }
   {
     GamePrefix Prefix;
-    Prefix.CopySystemReg(SharedFixture("wine-registry/full-prefix-wow6432.reg"));
+    Prefix.CopySystemReg(Fixture("wine-registry/full-prefix-wow6432.reg"));
     GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
                          GamePrefix::EnglishSizes);
     Compare("1.7 MB system.reg", Program, Baseline, Runs);

@@ -384,7 +384,7 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
   Prefix.PutEnglish();
   ASSERT_EQ(Run({"--install"}).Code, 0);
   ASSERT_EQ(Run({"--install"}).Code, 4);
-  Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
+  Prefix.CopySystemReg(Fixture("wine-registry/dword-type.reg"));
   const TRun Box = Run({"--status"});
   EXPECT_TRUE(Holds(Box.Err, "Error: Invalid data type for 'Path'")) << Box.Err;
 

@@ -369,7 +369,7 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
 }
 
 TEST_F(WindowTest, AnErrorInTheStartUpIsShownBeforeTheWindowOpens) {
-  Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
+  Prefix.CopySystemReg(Fixture("wine-registry/dword-type.reg"));
   Build();
   InstallQtErrorBox(Window.get());
   {

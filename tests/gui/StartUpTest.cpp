@@ -19,7 +19,7 @@ struct TStartCase {
 };
 
 void UseFixture(GamePrefix& P, const char* File) {
-  P.CopySystemReg(SharedFixture(std::string("wine-registry/") + File));
+  P.CopySystemReg(Fixture(std::string("wine-registry/") + File));
 }
 
 } // namespace

@@ -75,5 +75,5 @@ private:
 
 // The registry files Wine wrote, kept with the shared fixtures.
 inline std::filesystem::path RegistryFixture(const std::string& Name) {
-  return SharedFixture("wine-registry/" + Name);
+  return Fixture("wine-registry/" + Name);
 }

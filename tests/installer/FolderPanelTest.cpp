@@ -270,7 +270,7 @@ TEST_F(FolderPanelTest, ARelativeRegistryPathIsShownBelowTheCurrentFolder) {
 #ifdef _WIN32
   GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
 #endif
-  Prefix.CopySystemReg(SharedFixture("wine-registry/expand-sz.reg"));
+  Prefix.CopySystemReg(Fixture("wine-registry/expand-sz.reg"));
   const fs::path Below = ExeFolder / "%SystemDrive%" / "Hry" / "Q2";
   fs::create_directories(Below);
   fs::current_path(ExeFolder.Path());

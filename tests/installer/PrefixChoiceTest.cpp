@@ -143,7 +143,7 @@ TEST_F(PrefixChoiceTest, WithNoMatchTheStartUpGoesOnAsWithoutAKey) {
 
 TEST_F(PrefixChoiceTest, AValueOfTheWrongTypeIsReportedOnlyWhenNoPrefixHoldsTheGame) {
   TFakeHome::MakePrefix(Wine());
-  fs::copy_file(SharedFixture("wine-registry/dword-type.reg"), Wine() / "system.reg",
+  fs::copy_file(Fixture("wine-registry/dword-type.reg"), Wine() / "system.reg",
                 fs::copy_options::overwrite_existing);
   TForm1& F = Start();
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));

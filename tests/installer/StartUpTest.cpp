@@ -141,7 +141,7 @@ TEST_F(InstallerTest, TheRegistryFilesOfARealWineGiveThePathAsStored) {
       {"empty-value.reg", ""},
   };
   for (const auto& [File, Path] : Cases) {
-    Prefix.CopySystemReg(SharedFixture(std::string("wine-registry/") + File));
+    Prefix.CopySystemReg(Fixture(std::string("wine-registry/") + File));
     TForm1& F = Start();
     EXPECT_TRUE(Errors.empty()) << File;
     EXPECT_EQ(F.State.GamePath, Path) << File;
@@ -155,7 +155,7 @@ TEST_F(InstallerTest, TheWholePrefixFindsTheCzechNamedGame) {
 #ifdef _WIN32
   GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
 #endif
-  Prefix.CopySystemReg(SharedFixture("wine-registry/full-prefix-wow6432.reg"));
+  Prefix.CopySystemReg(Fixture("wine-registry/full-prefix-wow6432.reg"));
   GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
                        GamePrefix::EnglishSizes);
   TForm1& F = Start();
@@ -168,7 +168,7 @@ TEST_F(InstallerTest, AValueOfTheWrongTypeIsShownAndTheStartUpGoesOn) {
 #ifdef _WIN32
   GTEST_SKIP() << "Wine's system.reg; Win32InstallerTest reads the real registry";
 #endif
-  Prefix.CopySystemReg(SharedFixture("wine-registry/dword-type.reg"));
+  Prefix.CopySystemReg(Fixture("wine-registry/dword-type.reg"));
   TForm1& F = Start();
   EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
   EXPECT_EQ(F.Memo1->Lines().Count(), 5);

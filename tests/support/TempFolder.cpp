@@ -56,8 +56,8 @@ void WritePlaceholder(const fs::path& File, std::size_t Size, unsigned Seed) {
   WriteBytes(File, Bytes);
 }
 
-fs::path SharedFixture(const std::string& Relative) {
-  return fs::path(Q2_SHARED_DIR) / "fixtures" / Relative;
+fs::path Fixture(const std::string& Relative) {
+  return fs::path(Q2_FIXTURES_DIR) / Relative;
 }
 
 std::string Backslashed(const std::filesystem::path& Path) {

@@ -30,5 +30,5 @@ void WritePlaceholder(const std::filesystem::path& File, std::size_t Size, unsig
 // it: its folders with backslashes.
 std::string Backslashed(const std::filesystem::path& Path);
 
-// The fixtures folder shared by every checkout.
-std::filesystem::path SharedFixture(const std::string& Relative);
+// A file of the tests' own fixtures (tests/fixtures/), as real peers wrote them.
+std::filesystem::path Fixture(const std::string& Relative);
