@@ -428,3 +428,16 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackNamesOnlyTheFilesTher
   EXPECT_EQ(Errors, (std::vector<std::string>{Expected + "."}));
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
 }
+
+// Through a backup folder linked back that shows none of the files, Restore
+// still says it could move nothing back rather than end as if it had.
+TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackShowingNoFileFails) {
+  Prefix.RegisterGame();
+  fs::create_directories(Prefix.Data());
+  fs::create_directory_symlink(".", Prefix.Backup());
+  TForm1& F = Start();
+  F.Button6->SetEnabled(true);
+  Click(F.Button6);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file back."}));
+  EXPECT_TRUE(fs::is_symlink(Prefix.Backup()));
+}

@@ -115,3 +115,54 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
   }
   Viewed.CloseView();
 }
+
+// A move to another file system that copied the file but could not remove
+// the source fails with the file under both names; the view shows both.
+TEST(PosixFolderView, AFailedMoveThatLeftBothNamesIsSeenAsTheDiskHasIt) {
+  class TSourceStays : public TPosixCalls {
+  public:
+    int RenameNoReplace(const char*, const char*) override { return Refuse(EXDEV); }
+    int Unlink(const char* Path) override {
+      return std::string(Path).find(".partial") == std::string::npos ? Refuse(EACCES)
+                                                                     : TPosixCalls::Unlink(Path);
+    }
+
+  private:
+    static int Refuse(int Error) {
+      errno = Error;
+      return -1;
+    }
+  };
+  TempFolder Folder;
+  const std::string Root = Folder.Path().string();
+  fs::create_directories(Folder.Path() / "game" / "Orig_en");
+  WriteBytes(Folder.Path() / "game" / "Qm2.dei", {1, 2, 3});
+  TSourceStays Calls;
+  TPosixHost Viewed;
+  Viewed.UseCalls(&Calls);
+  Viewed.OpenView();
+  ASSERT_FALSE(Viewed.RenameFile(Root + "\\game\\Qm2.dei", Root + "\\game\\Orig_en\\Qm2.dei"));
+  TPosixHost Fresh;
+  for (const char* Listing : {"\\game\\", "\\game\\orig_en\\"})
+    EXPECT_EQ(Listed(Viewed, Root + Listing), Listed(Fresh, Root + Listing)) << Listing;
+  const THostFileInfo Seen = Viewed.FileInfo(Root + "\\GAME\\ORIG_EN\\QM2.DEI");
+  EXPECT_EQ(Seen.Kind, THostFileInfo::File);
+  Viewed.CloseView();
+}
+
+// A relative name follows the current folder even inside a view.
+TEST(PosixFolderView, ARelativeNameFollowsTheCurrentFolder) {
+  TempFolder Folder;
+  fs::create_directories(Folder.Path() / "one" / "data");
+  fs::create_directories(Folder.Path() / "two" / "data");
+  WriteBytes(Folder.Path() / "one" / "data" / "Qm2.dei", {1});
+  const fs::path Saved = fs::current_path();
+  TPosixHost Viewed;
+  Viewed.OpenView();
+  ASSERT_TRUE(Viewed.SetCurrentFolder((Folder.Path() / "one").string()));
+  EXPECT_EQ(Viewed.FileInfo("data\\Qm2.dei").Kind, THostFileInfo::File);
+  ASSERT_TRUE(Viewed.SetCurrentFolder((Folder.Path() / "two").string()));
+  EXPECT_EQ(Viewed.FileInfo("data\\Qm2.dei").Kind, THostFileInfo::Missing);
+  Viewed.CloseView();
+  fs::current_path(Saved);
+}

@@ -99,6 +99,22 @@ TEST_F(PosixHostTest, RemoveFileRemovesFilesOnly) {
   EXPECT_FALSE(Host.RemoveFile(At("Qm2.dei")));
 }
 
+// A file's place is never taken by a folder, even where no file is there.
+TEST_F(PosixHostTest, MoveReplacingMovesNoFolder) {
+  fs::create_directories(Temp / "Folder");
+  EXPECT_FALSE(Host.MoveReplacing(At("Folder"), At("Qm2.dei")));
+  EXPECT_TRUE(fs::is_directory(Temp / "Folder"));
+  EXPECT_FALSE(fs::exists(Temp / "Qm2.dei"));
+}
+
+// A name under a file names nothing: no error, as for any missing name.
+TEST_F(PosixHostTest, FileInfoOfANameUnderAFileIsMissing) {
+  WritePlaceholder(Temp / "data", 5);
+  const THostFileInfo Info = Host.FileInfo(At("data/game/"));
+  EXPECT_EQ(Info.Kind, THostFileInfo::Missing);
+  EXPECT_EQ(Info.Error, 0);
+}
+
 TEST_F(PosixHostTest, RenameFileMovesIntoAFolder) {
   fs::create_directories(Temp / "Orig_en");
   WritePlaceholder(Temp / "Qm2.dei", 100, 1);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -113,6 +114,116 @@ TEST_F(PosixMoveTest, AScrapOfAStoppedCopyIsNoObstacle) {
   ASSERT_TRUE(PosixMoveNoReplace(Calls, At("Qm2.min"), At("Orig_en/Qm2.min")));
   EXPECT_EQ(fs::file_size(Temp / "Orig_en" / "Qm2.min"), 14572u);
   EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.min.partial"));
+}
+
+// A copy to another file system that is not whole, or may not be on the
+// disk, is no copy: the source stays and nothing is left at the target. A
+// source that cannot be removed after a whole copy leaves two copies, and
+// the move is no success.
+TEST_F(PosixMoveTest, ACopyAcrossThatGoesWrongKeepsTheSourceAndSaysSo) {
+  enum class TFault { EndsEarly, FsyncFails, CloseFails, SourceStays };
+  class TFaultyCopy : public TRefusingCalls {
+  public:
+    TFault Fault = TFault::EndsEarly;
+    std::string Source;
+    ssize_t Read(int Fd, void* Buffer, std::size_t Count) override {
+      // The source cut short by another program while it is read.
+      return Fault == TFault::EndsEarly && FReads++ > 0 ? 0
+                                                        : TRefusingCalls::Read(Fd, Buffer, Count);
+    }
+    int Fsync(int Fd) override {
+      return Fault == TFault::FsyncFails ? Refuse(EIO) : TRefusingCalls::Fsync(Fd);
+    }
+    int Close(int Fd) override {
+      // A file system that reports a failed write only on close.
+      const int Closed = TRefusingCalls::Close(Fd);
+      return Fault == TFault::CloseFails ? Refuse(EIO) : Closed;
+    }
+    int Unlink(const char* Path) override {
+      return Fault == TFault::SourceStays && Path == Source ? Refuse(EACCES)
+                                                            : TRefusingCalls::Unlink(Path);
+    }
+
+  private:
+    static int Refuse(int Error) {
+      errno = Error;
+      return -1;
+    }
+    int FReads = 0;
+  };
+  const std::pair<const char*, TFault> Cases[] = {
+      {"the source ends early", TFault::EndsEarly},
+      {"the copy cannot be flushed", TFault::FsyncFails},
+      {"the copy's close fails", TFault::CloseFails},
+      {"the source cannot be removed", TFault::SourceStays},
+  };
+  for (const auto& [What, Fault] : Cases) {
+    SCOPED_TRACE(What);
+    TFaultyCopy Calls;
+    Calls.OneDevice = false;
+    Calls.Fault = Fault;
+    Calls.Source = At("Qm2.dem");
+    fs::remove_all(Temp / "Orig_en");
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+    const auto Content = ReadBytes(Temp / "Qm2.dem");
+    EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
+    EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
+    if (Fault == TFault::SourceStays)
+      EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "Qm2.dem"), Content);
+    else
+      EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+    EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem.partial"));
+  }
+}
+
+// Without RENAME_NOREPLACE a move is a link and an unlink; whatever the
+// unlink says, the move ends with one name, and says which.
+TEST_F(PosixMoveTest, ALinkedMoveEndsWithOneNameAndTellsWhich) {
+  enum class TFault { LinksUnsupported, UnlinkDoneButRefused, UnlinkRefused };
+  class TLinkFaults : public TRefusingCalls {
+  public:
+    TFault Fault = TFault::LinksUnsupported;
+    std::string Source;
+    int Link(const char* From, const char* To) override {
+      // Some FUSE file systems say ENOTSUP where FAT says EPERM.
+      return Fault == TFault::LinksUnsupported ? Refuse(ENOTSUP) : TRefusingCalls::Link(From, To);
+    }
+    int Unlink(const char* Path) override {
+      if (Path != Source || Fault == TFault::LinksUnsupported)
+        return TRefusingCalls::Unlink(Path);
+      if (Fault == TFault::UnlinkDoneButRefused)
+        TRefusingCalls::Unlink(Path);
+      return Refuse(EIO);
+    }
+
+  private:
+    static int Refuse(int Error) {
+      errno = Error;
+      return -1;
+    }
+  };
+  const std::tuple<const char*, TFault, bool> Cases[] = {
+      {"links unsupported: look, then rename", TFault::LinksUnsupported, true},
+      {"an unlink that was done but said no", TFault::UnlinkDoneButRefused, true},
+      {"an unlink that said no and was not done", TFault::UnlinkRefused, false},
+  };
+  for (const auto& [What, Fault, Moves] : Cases) {
+    SCOPED_TRACE(What);
+    TLinkFaults Calls;
+    Calls.NoReplace = false;
+    Calls.Fault = Fault;
+    Calls.Source = At("Qm2.msg");
+    fs::remove_all(Temp / "Orig_en");
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.msg", 10161, 1);
+    const auto Content = ReadBytes(Temp / "Qm2.msg");
+    EXPECT_EQ(PosixMoveNoReplace(Calls, At("Qm2.msg"), At("Orig_en/Qm2.msg")), Moves);
+    const fs::path Kept = Moves ? Temp / "Orig_en" / "Qm2.msg" : Temp / "Qm2.msg";
+    const fs::path Gone = Moves ? Temp / "Qm2.msg" : Temp / "Orig_en" / "Qm2.msg";
+    EXPECT_EQ(ReadBytes(Kept), Content);
+    EXPECT_FALSE(fs::exists(Gone));
+  }
 }
 
 TEST_F(PosixMoveTest, OneLookTellsWhatIsThereAndWhichFileItIs) {

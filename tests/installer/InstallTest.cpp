@@ -1,6 +1,8 @@
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/AccentTable.h"
 
+#include <utility>
+
 #ifndef _WIN32
 #include "tests/support/Unprivileged.h"
 
@@ -557,4 +559,44 @@ TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBefor
   ExpectEnglishInPlace();
   EXPECT_TRUE(fs::is_directory(Prefix.Data() / "QM2.DEI"));
   EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
+}
+
+// The backup word counts each English file the install found in the game
+// folder, whether its move went through or not; one moved away meanwhile
+// by hand is not counted.
+TEST_F(InstallTest, TheBackupWordCountsTheGameFilesTheInstallFound) {
+  struct TCase {
+    const char* What;
+    bool MovedByHand; // Qm2.dei taken to the backup folder after the start
+    THostCall Kind;   // the call that fails, the first of its kind
+    const char* Word;
+  };
+  const TCase Cases[] = {
+      {"the first move fails", false, THostCall::MoveFile, "záloha en s.5"},
+      {"one file backed up by hand, then a stored file stays out", true, THostCall::MoveReplacing,
+       "záloha en s.4"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    if (Case.MovedByHand) {
+      fs::create_directories(Own.Backup());
+      fs::rename(Own.Data() / "Qm2.dei", Own.Backup() / "Qm2.dei");
+    }
+    bool Failed = false;
+    Host.BeforeCall = [&](THostCall Kind, int Number) {
+      if (Kind == Case.Kind && !std::exchange(Failed, true))
+        Host.FailCall(Number);
+    };
+    Click(F.Button2);
+    Host.BeforeCall = nullptr;
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(F.Label5->Caption(), Case.Word);
+    EXPECT_EQ(FilesIn(Case.MovedByHand ? Own.Backup() : Own.Data()), Originals);
+  }
 }

@@ -212,6 +212,27 @@ TEST_F(InstallerTest, FileSizeOfFindsAnyEntry) {
   EXPECT_EQ(FileSizeOf("five"), 5);
 }
 
+// A folder's total is that of the named files it holds: a name that is
+// missing or a folder adds nothing.
+TEST_F(InstallerTest, FolderTotalAddsOnlyTheNamedFilesThere) {
+  Prefix.RegisterGame();
+  TForm1& F = Start();
+  const std::pair<const char*, const char*> Cases[] = {
+      {"Qm2.dem missing", nullptr},
+      {"Qm2.dem a folder", "Qm2.dem"},
+  };
+  for (const auto& [What, FolderName] : Cases) {
+    SCOPED_TRACE(What);
+    TempFolder Folder;
+    GamePrefix::PutFiles(Folder.Path(), GamePrefix::EnglishSizes);
+    fs::remove(Folder / "Qm2.dem");
+    if (FolderName)
+      fs::create_directory(Folder / FolderName);
+    EXPECT_EQ(F.FolderTotal(Folder.Path().string() + "/", 0),
+              F.State.OrigTotal() - static_cast<std::int32_t>(GamePrefix::EnglishSizes[1]));
+  }
+}
+
 // A word the last check left goes once what it said no longer holds: the
 // split set that lost a file is neither split nor anything else.
 TEST_F(InstallerTest, TheSplitWordsGoOnceAFileOfTheSplitSetIsGone) {
