@@ -5,10 +5,13 @@
 
 #include "host/PosixHost.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/FaultHost.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,25 +19,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file system as a test wants it: what it refuses, the way it refuses.
+// A file system as a test wants it: what it refuses, the way it refuses,
+// and one call that fails as a disk or a driver fails. Every call is logged
+// as "<call> <path below Root>", a descriptor by the path it was opened for.
 class TRefusingCalls : public TPosixCalls {
 public:
   bool NoReplace = true; // RENAME_NOREPLACE known
   bool HardLinks = true;
   bool OneDevice = true; // renames and links between folders work
+  std::string Root;      // the folder the logged paths are shown below
+  std::string Fail;      // the first call logged so fails
+  bool FailDone = false; // the failing call does its work, or half a write, first
+  std::vector<std::string> Log;
 
   int RenameNoReplace(const char* From, const char* To) override {
-    if (!NoReplace)
-      return Refuse(EINVAL);
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::RenameNoReplace(From, To);
+    return Step("renameat2", From, To, [&] {
+      if (!NoReplace)
+        return Refuse(EINVAL);
+      return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::RenameNoReplace(From, To);
+    });
   }
   int Rename(const char* From, const char* To) override {
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Rename(From, To);
+    return Step("rename", From, To,
+                [&] { return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Rename(From, To); });
   }
   int Link(const char* From, const char* To) override {
-    if (!HardLinks)
-      return Refuse(EPERM);
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Link(From, To);
+    return Step("link", From, To, [&] {
+      if (!HardLinks)
+        return Refuse(EPERM);
+      return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Link(From, To);
+    });
+  }
+  int Unlink(const char* Path) override {
+    return Step("unlink", Path, "", [&] { return TPosixCalls::Unlink(Path); });
+  }
+  int Open(const char* Path, int Flags, mode_t Mode) override {
+    const int Fd = Step("open", Path, "", [&] { return TPosixCalls::Open(Path, Flags, Mode); });
+    if (Fd >= 0)
+      FOpened[Fd] = Path;
+    return Fd;
+  }
+  ssize_t Read(int Fd, void* Buffer, std::size_t Count) override {
+    return Step("read", FOpened[Fd], "", [&] { return TPosixCalls::Read(Fd, Buffer, Count); });
+  }
+  ssize_t Write(int Fd, const void* Buffer, std::size_t Count) override {
+    // Half a write reaches the disk before it fills up.
+    return Step("write", FOpened[Fd], "",
+                [&] { return TPosixCalls::Write(Fd, Buffer, FailNow ? Count / 2 : Count); });
+  }
+  int Fsync(int Fd) override {
+    return Step("fsync", FOpened[Fd], "", [&] { return TPosixCalls::Fsync(Fd); });
+  }
+  int Close(int Fd) override {
+    // A close that fails has still let go of the descriptor.
+    const std::string Path = FOpened[Fd];
+    FOpened.erase(Fd);
+    return Step(
+        "close", Path, "", [&] { return TPosixCalls::Close(Fd); }, true);
   }
 
 private:
@@ -45,6 +86,29 @@ private:
   bool Across(const std::string& From, const std::string& To) const {
     return !OneDevice && From.substr(0, From.rfind('/')) != To.substr(0, To.rfind('/'));
   }
+  std::string Entry(const char* Call, const std::string& First, const std::string& Second) const {
+    const auto Shown = [&](const std::string& Path) {
+      return Path.rfind(Root + "/", 0) == 0 ? Path.substr(Root.size() + 1) : Path;
+    };
+    return std::string(Call) + " " + Shown(First) + (Second.empty() ? "" : " " + Shown(Second));
+  }
+  template <typename TCall>
+  auto Step(const char* Call, const std::string& First, const std::string& Second, TCall Do,
+            bool DoneAnyway = false) -> decltype(Do()) {
+    Log.push_back(Entry(Call, First, Second));
+    FailNow = !Fail.empty() && Log.back() == Fail;
+    if (FailNow)
+      Fail.clear();
+    if (!FailNow)
+      return Do();
+    if (FailDone || DoneAnyway)
+      Do();
+    FailNow = false;
+    return Refuse(EIO);
+  }
+
+  std::map<int, std::string> FOpened;
+  bool FailNow = false;
 };
 
 class PosixMoveTest : public ::testing::Test {
@@ -113,6 +177,171 @@ TEST_F(PosixMoveTest, AScrapOfAStoppedCopyIsNoObstacle) {
   ASSERT_TRUE(PosixMoveNoReplace(Calls, At("Qm2.min"), At("Orig_en/Qm2.min")));
   EXPECT_EQ(fs::file_size(Temp / "Orig_en" / "Qm2.min"), 14572u);
   EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.min.partial"));
+}
+
+// Where Entry last stands in Log; Log's size when nowhere.
+std::size_t LastPosition(const std::vector<std::string>& Log, const std::string& Entry) {
+  for (std::size_t At = Log.size(); At-- > 0;)
+    if (Log[At] == Entry)
+      return At;
+  return Log.size();
+}
+
+TEST_F(PosixMoveTest, ACopyAcrossIsDurableBeforeItTakesTheNameAndTheSourceGoesOnlyThen) {
+  for (const bool Replacing : {false, true}) {
+    SCOPED_TRACE(Replacing ? "in place of a file" : "never replacing");
+    TRefusingCalls Calls;
+    Calls.OneDevice = false;
+    Calls.Root = Temp.Path().string();
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+    if (Replacing)
+      WritePlaceholder(Temp / "Orig_en" / "Qm2.dem", 10, 2);
+    ASSERT_TRUE(Replacing ? PosixMoveReplacing(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"))
+                          : PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
+    const std::vector<std::string>& Log = Calls.Log;
+    const std::size_t Written = LastPosition(Log, "write Orig_en/Qm2.dem.partial");
+    const std::size_t Durable = LastPosition(Log, "fsync Orig_en/Qm2.dem.partial");
+    const std::size_t Named = LastPosition(Log, std::string(Replacing ? "rename" : "renameat2") +
+                                                    " Orig_en/Qm2.dem.partial Orig_en/Qm2.dem");
+    const std::size_t Removed = LastPosition(Log, "unlink Qm2.dem");
+    EXPECT_LT(Written, Durable);
+    EXPECT_LT(Durable, Named);
+    EXPECT_LT(Named, Removed);
+    EXPECT_LT(Removed, Log.size());
+    fs::remove_all(Temp / "Orig_en");
+  }
+}
+
+// One step of a move failing, on the ways a move goes: nothing is lost, the
+// move says what it did, and no scrap is left.
+TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
+  struct TCase {
+    const char* What;
+    bool NoReplace, OneDevice, Replacing;
+    const char* Fail;
+    bool FailDone;
+    bool Moved;
+    bool SourceStays; // else gone
+    bool TargetWhole; // else what it was: nothing, or the file it was to replace
+  };
+  const TCase Cases[] = {
+      {"across: the source cannot be opened", true, false, false, "open Qm2.dem", false, false,
+       true, false},
+      {"across: the copy cannot be made", true, false, false, "open Orig_en/Qm2.dem.partial", false,
+       false, true, false},
+      {"across: a read fails", true, false, false, "read Qm2.dem", false, false, true, false},
+      {"across: the disk fills up", true, false, false, "write Orig_en/Qm2.dem.partial", true,
+       false, true, false},
+      {"across: the copy cannot be made durable", true, false, false,
+       "fsync Orig_en/Qm2.dem.partial", false, false, true, false},
+      {"across: the copy's close fails", true, false, false, "close Orig_en/Qm2.dem.partial", false,
+       false, true, false},
+      {"across: the copy cannot take its name", true, false, false,
+       "renameat2 Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across: the source cannot be removed", true, false, false, "unlink Qm2.dem", false, false,
+       true, true},
+      {"across, replacing: the disk fills up", true, false, true, "write Orig_en/Qm2.dem.partial",
+       true, false, true, false},
+      {"across, replacing: the copy cannot be made durable", true, false, true,
+       "fsync Orig_en/Qm2.dem.partial", false, false, true, false},
+      {"across, replacing: the copy cannot take its name", true, false, true,
+       "rename Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across, replacing: the source cannot be removed", true, false, true, "unlink Qm2.dem",
+       false, false, true, true},
+      {"ntfs-3g: the link fails", false, true, false, "link Qm2.dem Orig_en/Qm2.dem", false, false,
+       true, false},
+      {"ntfs-3g: the unlink after the link fails", false, true, false, "unlink Qm2.dem", false,
+       false, true, false},
+      {"ntfs-3g: the unlink after the link says no but is done", false, true, false,
+       "unlink Qm2.dem", true, true, false, true},
+      {"ntfs-3g across: the copy cannot take its name", false, false, false,
+       "link Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TRefusingCalls Calls;
+    Calls.NoReplace = Case.NoReplace;
+    Calls.OneDevice = Case.OneDevice;
+    Calls.Root = Temp.Path().string();
+    Calls.Fail = Case.Fail;
+    Calls.FailDone = Case.FailDone;
+    fs::remove_all(Temp / "Orig_en");
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+    const auto Content = ReadBytes(Temp / "Qm2.dem");
+    if (Case.Replacing)
+      WritePlaceholder(Temp / "Orig_en" / "Qm2.dem", 10, 2);
+    const auto Before =
+        Case.Replacing ? ReadBytes(Temp / "Orig_en" / "Qm2.dem") : std::vector<std::uint8_t>{};
+
+    const bool Moved = Case.Replacing
+                           ? PosixMoveReplacing(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"))
+                           : PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"));
+    EXPECT_TRUE(Calls.Fail.empty()) << "no such step";
+    EXPECT_EQ(Moved, Case.Moved);
+    EXPECT_EQ(fs::exists(Temp / "Qm2.dem"), Case.SourceStays);
+    if (Case.SourceStays) {
+      EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
+      EXPECT_EQ(fs::hard_link_count(Temp / "Qm2.dem"), 1u);
+    }
+    if (Case.TargetWhole || Case.Replacing) {
+      ASSERT_TRUE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+      EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "Qm2.dem"), Case.TargetWhole ? Content : Before);
+      EXPECT_EQ(fs::hard_link_count(Temp / "Orig_en" / "Qm2.dem"), 1u);
+    } else {
+      EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.dem.partial")));
+  }
+}
+
+// What has the scratch name and cannot be removed is never opened, nor
+// what a link there leads to: the copy is made new or not at all.
+TEST_F(PosixMoveTest, AScratchNameThatCannotBeClearedStopsTheCopy) {
+  WritePlaceholder(Temp / "Outside", 20, 3);
+  const auto Outside = ReadBytes(Temp / "Outside");
+  for (const bool Link : {true, false}) {
+    SCOPED_TRACE(Link ? "a link" : "a file");
+    TRefusingCalls Calls;
+    Calls.OneDevice = false;
+    Calls.Root = Temp.Path().string();
+    Calls.Fail = "unlink Orig_en/Qm2.min.partial";
+    fs::remove_all(Temp / "Orig_en");
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.min", 14572, 1);
+    const fs::path Scrap = Temp / "Orig_en" / "Qm2.min.partial";
+    if (Link)
+      fs::create_symlink("../Outside", Scrap);
+    else
+      WriteText(Scrap, "cut off");
+    EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.min"), At("Orig_en/Qm2.min")));
+    EXPECT_EQ(fs::file_size(Temp / "Qm2.min"), 14572u);
+    EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.min"));
+    EXPECT_EQ(fs::is_symlink(Scrap), Link);
+    EXPECT_EQ(ReadBytes(Temp / "Outside"), Outside);
+    if (!Link) {
+      const std::string Text = "cut off";
+      EXPECT_EQ(ReadBytes(Scrap), std::vector<std::uint8_t>(Text.begin(), Text.end()));
+    }
+  }
+}
+
+TEST_F(PosixMoveTest, AFifoIsNoFileToCopyAndHoldsNothingUp) {
+  ASSERT_EQ(mkfifo(At("Qm2.msg").c_str(), 0600), 0);
+  fs::create_directories(Temp / "Orig_en");
+  const TChildEnd End = RunInChild(
+      [&] {
+        TRefusingCalls Calls;
+        Calls.OneDevice = false;
+        if (PosixMoveNoReplace(Calls, At("Qm2.msg"), At("Orig_en/Qm2.msg")))
+          throw std::runtime_error("moved");
+      },
+      10);
+  EXPECT_EQ(End, TChildEnd::Finished);
+  EXPECT_TRUE(fs::is_fifo(Temp / "Qm2.msg"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.msg")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.msg.partial")));
 }
 
 TEST_F(PosixMoveTest, OneLookTellsWhatIsThereAndWhichFileItIs) {
