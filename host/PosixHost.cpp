@@ -169,8 +169,9 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
   const bool Looked = lstat(Native->c_str(), &Info) == 0;
   Found.Link = Looked && S_ISLNK(Info.st_mode);
   if (!Looked || (Found.Link && stat(Native->c_str(), &Info) != 0)) {
-    // A link that leads nowhere (or round in a loop) names nothing.
-    if (!Found.Link && errno != ENOENT && errno != ENOTDIR) {
+    // A link that leads nowhere (or round in a loop) names nothing, and
+    // neither does a name longer than any the system can hold.
+    if (!Found.Link && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
       Found.Kind = THostFileInfo::Unreadable;
       Found.Error = InOutCode(errno);
     }

@@ -73,7 +73,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 }
 
 std::string CommandUsage(const std::string& Program) {
-  return "Usage: " + Program + " [ACTION] [OPTION...]\n"
+  return "Usage: " + Program +
+         " [ACTION] [OPTION...]\n"
          "Without an action the window opens.\n"
          "\n"
          "Actions:\n"

@@ -1,5 +1,6 @@
 // The game folder panel: browse to a folder, test it, accept it.
 
+#include "components/SysUtils.h"
 #include "host/Host.h"
 #include "installer/TForm1.h"
 
@@ -111,11 +112,13 @@ void TForm1::Button3Click(TObject*) {
 
 void TForm1::Button4Click(TObject*) {
   const std::string Chosen = DirectoryListBox1->Directory();
-  CheckFolders(Chosen + DataSuffix, Chosen + BackupSuffix);
-  const bool Good = Button2->Enabled() || Button6->Enabled();
+  const int Error = CheckFolders(Chosen + DataSuffix, Chosen + BackupSuffix);
+  const bool Good = Error == 0 && (Button2->Enabled() || Button6->Enabled());
   Label8->SetCaption(Good ? "...prověřeno OK" : "...chybné soubory");
   if (Good)
     Button5->SetEnabled(true);
+  if (Error)
+    throw EInOutError(Error);
 }
 
 void TForm1::Button5Click(TObject* Sender) {
@@ -129,7 +132,7 @@ void TForm1::Button5Click(TObject* Sender) {
 
 void TForm1::Button7Click(TObject*) {
   GroupBox1->SetVisible(false);
-  CheckFolders(State.GameDataPath, State.BackupPath);
+  CheckGameFolders();
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {

@@ -49,7 +49,8 @@ void TForm1::Button2Click(TObject*) {
   try {
     Install();
   } catch (...) {
-    // Whatever stopped it, the window shows the folders as they now are.
+    // Whatever stopped it, the window shows the folders as they now are;
+    // the box tells what stopped it.
     CheckFolders(State.GameDataPath, State.BackupPath);
     throw;
   }
@@ -88,6 +89,13 @@ void TForm1::Install() {
   if (Look.LinksBack || BackupFolder.Kind == THostFileInfo::File ||
       (BackupFolder.Kind == THostFileInfo::Missing && BackupFolder.Link))
     return Refuse(static_cast<int>(Names.size()));
+  // Moved into the backup folder, a link would be no copy of the game's
+  // file, and a relative one would lead nowhere from there.
+  for (const TNamedFile& File : Look.Files)
+    if (File.Game.Kind == THostFileInfo::File && File.Game.Link)
+      throw Exception(Format("Soubor %s je jen odkaz na soubor jinde, ne soubor hry. Instalace nic "
+                             "nepřesunula; odkaz nahraďte souborem samotným",
+                             HostDisplayPath(State.GameDataPath + File.Name).c_str()));
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
   if (const int Missing = BackupShortfall(Look, State.OrigTotal()); Missing > 0)
     return Refuse(Missing);
@@ -193,5 +201,5 @@ void TForm1::Install() {
   }
   if (Written == 5)
     Label5->SetCaption("CS instalována");
-  CheckFolders(State.GameDataPath, State.BackupPath);
+  CheckGameFolders();
 }

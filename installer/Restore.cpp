@@ -66,7 +66,7 @@ void TForm1::Restore() {
     Label7->SetCaption("Back:NO");
   } else if (Failed.empty()) {
     // Part of the set was back in place already: the window shows what there is now.
-    CheckFolders(State.GameDataPath, State.BackupPath);
+    CheckGameFolders();
   }
   if (!Failed.empty())
     throw EFCreateError(Failed);

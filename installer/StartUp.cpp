@@ -74,7 +74,7 @@ void TForm1::FormCreate(TObject*) {
       Application().ShowException(E);
     }
   }
-  CheckFolders(State.GameDataPath, State.BackupPath);
+  CheckGameFolders();
 }
 
 std::int32_t TForm1::FolderTotal(const std::string& Folder, std::uint8_t Mode, std::string* Found) {
@@ -125,9 +125,18 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
   return English;
 }
 
-void TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
+int TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
   const THostView View;
   const TFolderLook Look(GameFolder, BackupFolder, Memo1->Lines().Lines(), State.OrigSizes);
+  if (const THostFileInfo* Unreadable = Look.Unreadable()) {
+    Label6->SetCaption("");
+    Label7->SetCaption("");
+    Button2->SetEnabled(false);
+    Button6->SetEnabled(true);
+    HostLog(Format("could not check %s and %s: %s", GameFolder.c_str(), BackupFolder.c_str(),
+                   EInOutError(Unreadable->Error).what()));
+    return Unreadable->Error;
+  }
   const std::int32_t GameTotal = Look.GameTotal();
   const bool English = GameTotal == State.OrigTotal();
   const bool BackedUp = Look.BackupTotal() == State.OrigTotal();
@@ -165,6 +174,12 @@ void TForm1::CheckFolders(const std::string& GameFolder, const std::string& Back
     HostLog("the English set is split between the two folders: Restore finishes the job");
   Button2->SetEnabled(English);
   Button6->SetEnabled(BackedUp || Interrupted);
+  return 0;
+}
+
+void TForm1::CheckGameFolders() {
+  if (const int Error = CheckFolders(State.GameDataPath, State.BackupPath))
+    throw EInOutError(Error);
 }
 
 std::int32_t FileSizeOf(const std::string& Name) {

@@ -70,8 +70,12 @@ public:
   // Both checks on a game data folder and its backup folder, Install and
   // Restore enabled by them; where a stopped install or restore left the
   // English files split between the two, the labels say so and Restore
-  // is offered to finish the job.
-  void CheckFolders(const std::string& GameFolder, const std::string& BackupFolder);
+  // is offered to finish the job. Gives 0, or the I/O error number of what
+  // could not be read: then neither folder is judged, nothing is called
+  // missing, and Restore stays at hand, as it looks again before it moves.
+  int CheckFolders(const std::string& GameFolder, const std::string& BackupFolder);
+  // CheckFolders on the folders in use, raising the read error it met.
+  void CheckGameFolders();
 
   // Writes item K's whole data to TempPath and sets HeaderLen from the
   // file's size; gives the size the item is expected to install with.

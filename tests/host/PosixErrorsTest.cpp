@@ -74,7 +74,6 @@ TEST(PosixErrors, AFolderThatCannotBeListedSaysWhy) {
       // As FindFirstFile: a folder not there is a path not found.
       {Base + "Nowhere", "Invalid filename"},
       {Base + "File.txt/", "Invalid filename"},
-      {Base + std::string(300, 'n'), "Invalid filename"},
       {Base + "LoopA/", "I/O error 1921"},
       {Base + "Closed", "File access denied"},
   };
@@ -105,7 +104,6 @@ TEST(PosixErrors, ANameThatCannotBeLookedAtSaysWhy) {
   const std::string Base = Temp.Path().string() + "/";
   const std::pair<std::string, const char*> Cases[] = {
       {Base + "Closed/Qm2.dei", "File access denied"},
-      {Base + std::string(300, 'n'), "Invalid filename"},
       {Base + "LoopA/Qm2.dei", "I/O error 1921"},
   };
   TUnprivileged AsNobody;
@@ -117,6 +115,8 @@ TEST(PosixErrors, ANameThatCannotBeLookedAtSaysWhy) {
     EXPECT_EQ(Info.Kind, THostFileInfo::Unreadable) << Path;
     EXPECT_EQ(EInOutError(Info.Error).Message(), Text) << Path;
   }
+  // As on Windows, a name longer than the system holds names nothing.
+  EXPECT_EQ(Host.FileInfo(Base + std::string(300, 'n')).Kind, THostFileInfo::Missing);
 }
 
 } // namespace

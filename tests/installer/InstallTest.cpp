@@ -309,3 +309,61 @@ TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneCountsAndInstal
   EXPECT_EQ(ReadBytes(Prefix.Data() / "QM2.DEI"), Twin);
   EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
 }
+
+// A game file that is a link would be backed up as the link: no copy, and a
+// relative one leads nowhere from the backup folder.
+TEST_F(InstallTest, GameFilesThatAreLinksAreRefusedBeforeAnythingMoves) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made with POSIX calls here";
+#endif
+  for (const bool Relative : {true, false}) {
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const fs::path Elsewhere = Own.Game() / "shared";
+    fs::create_directories(Elsewhere);
+    fs::rename(Own.Data() / "Qm2.dem", Elsewhere / "Qm2.dem");
+    fs::create_symlink(Relative ? fs::path("../../shared/Qm2.dem") : Elsewhere / "Qm2.dem",
+                       Own.Data() / "Qm2.dem");
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_EQ(F.Label6->Caption(), "Inst:EN") << Relative;
+    Click(F.Button2);
+    ASSERT_EQ(Errors.size(), 1u) << Relative;
+    EXPECT_EQ(Errors[0], "Soubor " + Own.GameWindowsPath() +
+                             "\\data\\game\\Qm2.dem je jen odkaz na soubor jinde, ne soubor hry. "
+                             "Instalace nic nepřesunula; odkaz nahraďte souborem samotným.");
+    EXPECT_TRUE(fs::is_symlink(Own.Data() / "Qm2.dem"));
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_FALSE(fs::exists(Own.Backup()));
+    for (const char* Name : GamePrefix::Names)
+      EXPECT_FALSE(fs::exists(Own.Data() / (std::string(Name) + ".new"))) << Name;
+    EXPECT_NE(F.Label5->Caption(), "CS instalována");
+  }
+}
+
+// The install is done when its last look cannot read a folder: the window
+// says so in the box, calls no backup missing, and keeps Restore at hand.
+TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
+  TForm1& F = StartOnEnglish();
+  int Replaced = 0;
+  Host.BeforeCall = [&](THostCall Kind, int) {
+    if (Kind == THostCall::MoveReplacing && ++Replaced == 5)
+      Host.FailKind(THostCall::FileInfo);
+  };
+  Click(F.Button2);
+  Host.BeforeCall = nullptr;
+  Host.PassKind(THostCall::FileInfo);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "");
+  EXPECT_FALSE(F.Button2->Enabled());
+  ASSERT_TRUE(F.Button6->Enabled());
+  ExpectEnglishBackedUp();
+  Click(F.Button6);
+  EXPECT_EQ(Errors.size(), 1u);
+  ExpectEnglishInPlace();
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+}

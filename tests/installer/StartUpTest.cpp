@@ -195,3 +195,35 @@ TEST_F(InstallerTest, FileSizeOfFindsAnyEntry) {
   fs::current_path(ExeFolder.Path());
   EXPECT_EQ(FileSizeOf("five"), 5);
 }
+
+// A folder that cannot be read is no missing backup: the box says what
+// failed, no status word is claimed, and Restore stays at hand.
+TEST_F(InstallerTest, AFolderThatCannotBeReadIsShownAsAnErrorWithRestoreOffered) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  // Only the folder check's looks fail: the game is found first.
+  Host.BeforeCall = [&](THostCall Kind, int) {
+    if (Kind == THostCall::SetCurrentFolder)
+      Host.FailKind(THostCall::FileInfo);
+  };
+  TForm1& F = Start();
+  Host.BeforeCall = nullptr;
+  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  EXPECT_EQ(F.Label1->Caption(), Prefix.GameWindowsPath());
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_TRUE(F.Button6->Enabled());
+  // The panel's test of the same folder says it is no good, and why.
+  Click(F.Button3);
+  Click(F.Button4);
+  EXPECT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(F.Label8->Caption(), "...chybné soubory");
+  EXPECT_FALSE(F.Button5->Enabled());
+  // Readable again, the same folders are judged as they are.
+  Host.PassKind(THostCall::FileInfo);
+  Click(F.Button4);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+  EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+  EXPECT_EQ(Errors.size(), 2u);
+}
