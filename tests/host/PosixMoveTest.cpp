@@ -5,12 +5,13 @@
 
 #include "host/PosixHost.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/RefusingCalls.h"
 #include "tests/support/FaultHost.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <map>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,98 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A file system as a test wants it: what it refuses, the way it refuses,
-// and one call that fails as a disk or a driver fails. Every call is logged
-// as "<call> <path below Root>", a descriptor by the path it was opened for.
-class TRefusingCalls : public TPosixCalls {
-public:
-  bool NoReplace = true; // RENAME_NOREPLACE known
-  bool HardLinks = true;
-  bool OneDevice = true; // renames and links between folders work
-  std::string Root;      // the folder the logged paths are shown below
-  std::string Fail;      // the first call logged so fails
-  bool FailDone = false; // the failing call does its work, or half a write, first
-  std::vector<std::string> Log;
-
-  int RenameNoReplace(const char* From, const char* To) override {
-    return Step("renameat2", From, To, [&] {
-      if (!NoReplace)
-        return Refuse(EINVAL);
-      return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::RenameNoReplace(From, To);
-    });
-  }
-  int Rename(const char* From, const char* To) override {
-    return Step("rename", From, To,
-                [&] { return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Rename(From, To); });
-  }
-  int Link(const char* From, const char* To) override {
-    return Step("link", From, To, [&] {
-      if (!HardLinks)
-        return Refuse(EPERM);
-      return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Link(From, To);
-    });
-  }
-  int Unlink(const char* Path) override {
-    return Step("unlink", Path, "", [&] { return TPosixCalls::Unlink(Path); });
-  }
-  int Open(const char* Path, int Flags, mode_t Mode) override {
-    const int Fd = Step("open", Path, "", [&] { return TPosixCalls::Open(Path, Flags, Mode); });
-    if (Fd >= 0)
-      FOpened[Fd] = Path;
-    return Fd;
-  }
-  ssize_t Read(int Fd, void* Buffer, std::size_t Count) override {
-    return Step("read", FOpened[Fd], "", [&] { return TPosixCalls::Read(Fd, Buffer, Count); });
-  }
-  ssize_t Write(int Fd, const void* Buffer, std::size_t Count) override {
-    // Half a write reaches the disk before it fills up.
-    return Step("write", FOpened[Fd], "",
-                [&] { return TPosixCalls::Write(Fd, Buffer, FailNow ? Count / 2 : Count); });
-  }
-  int Fsync(int Fd) override {
-    return Step("fsync", FOpened[Fd], "", [&] { return TPosixCalls::Fsync(Fd); });
-  }
-  int Close(int Fd) override {
-    // A close that fails has still let go of the descriptor.
-    const std::string Path = FOpened[Fd];
-    FOpened.erase(Fd);
-    return Step(
-        "close", Path, "", [&] { return TPosixCalls::Close(Fd); }, true);
-  }
-
-private:
-  static int Refuse(int Error) {
-    errno = Error;
-    return -1;
-  }
-  bool Across(const std::string& From, const std::string& To) const {
-    return !OneDevice && From.substr(0, From.rfind('/')) != To.substr(0, To.rfind('/'));
-  }
-  std::string Entry(const char* Call, const std::string& First, const std::string& Second) const {
-    const auto Shown = [&](const std::string& Path) {
-      return Path.rfind(Root + "/", 0) == 0 ? Path.substr(Root.size() + 1) : Path;
-    };
-    return std::string(Call) + " " + Shown(First) + (Second.empty() ? "" : " " + Shown(Second));
-  }
-  template <typename TCall>
-  auto Step(const char* Call, const std::string& First, const std::string& Second, TCall Do,
-            bool DoneAnyway = false) -> decltype(Do()) {
-    Log.push_back(Entry(Call, First, Second));
-    FailNow = !Fail.empty() && Log.back() == Fail;
-    if (FailNow)
-      Fail.clear();
-    if (!FailNow)
-      return Do();
-    if (FailDone || DoneAnyway)
-      Do();
-    FailNow = false;
-    return Refuse(EIO);
-  }
-
-  std::map<int, std::string> FOpened;
-  bool FailNow = false;
-};
 
 class PosixMoveTest : public ::testing::Test {
 protected:
@@ -120,6 +29,7 @@ protected:
 struct TFileSystem {
   const char* What;
   bool NoReplace, HardLinks, OneDevice;
+  int NoReplaceRefusal = EINVAL, LinkRefusal = EPERM;
 };
 const TFileSystem FileSystems[] = {
     {"ext4", true, true, true},
@@ -127,6 +37,8 @@ const TFileSystem FileSystems[] = {
     {"FAT through FUSE: no hard links either", false, false, true},
     {"the backup folder on another file system", true, true, false},
     {"another file system without RENAME_NOREPLACE", false, true, false},
+    {"a kernel without renameat2", false, true, true, ENOSYS},
+    {"a driver that says ENOTSUP to both", false, false, true, ENOTSUP, ENOTSUP},
 };
 
 } // namespace
@@ -138,11 +50,15 @@ TEST_F(PosixMoveTest, EveryWayAMoveGoesLeavesOneWholeFileAndNoScrap) {
     Calls.NoReplace = System.NoReplace;
     Calls.HardLinks = System.HardLinks;
     Calls.OneDevice = System.OneDevice;
+    Calls.NoReplaceRefusal = System.NoReplaceRefusal;
+    Calls.LinkRefusal = System.LinkRefusal;
     fs::remove_all(Temp / "Orig_en");
     fs::create_directories(Temp / "Orig_en");
     WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
     chmod(At("Qm2.dem").c_str(), 0640);
     const auto Content = ReadBytes(Temp / "Qm2.dem");
+    const auto Written = fs::last_write_time(Temp / "Qm2.dem") - std::chrono::hours(1);
+    fs::last_write_time(Temp / "Qm2.dem", Written);
     WritePlaceholder(Temp / "Orig_en" / "Taken", 10, 2);
 
     // Never over a file that is there, whichever way the move would go.
@@ -157,6 +73,8 @@ TEST_F(PosixMoveTest, EveryWayAMoveGoesLeavesOneWholeFileAndNoScrap) {
     ASSERT_EQ(stat(At("Orig_en/Qm2.dem").c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, 0640u);
     EXPECT_EQ(Info.st_nlink, 1u);
+    // A copy is the file still: when it was written goes with it.
+    EXPECT_EQ(fs::last_write_time(Temp / "Orig_en" / "Qm2.dem"), Written);
     EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem.partial"));
 
     // Back in place of another file, in one step.
@@ -231,6 +149,8 @@ TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
       {"across: the copy cannot be made", true, false, false, "open Orig_en/Qm2.dem.partial", false,
        false, true, false},
       {"across: a read fails", true, false, false, "read Qm2.dem", false, false, true, false},
+      {"across: a read ends before the file does", true, false, false, "read Qm2.dem", true, false,
+       true, false},
       {"across: the disk fills up", true, false, false, "write Orig_en/Qm2.dem.partial", true,
        false, true, false},
       {"across: the copy cannot be made durable", true, false, false,
@@ -294,6 +214,26 @@ TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.dem.partial")));
   }
+}
+
+// The take-back removes the name the move made, never a file another
+// program put there meanwhile.
+TEST_F(PosixMoveTest, ATakeBackLeavesAnotherFileAtTheTargetAlone) {
+  TRefusingCalls Calls;
+  Calls.NoReplace = false;
+  Calls.Root = Temp.Path().string();
+  Calls.Fail = "unlink Qm2.dem";
+  fs::create_directories(Temp / "Orig_en");
+  WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+  const auto Content = ReadBytes(Temp / "Qm2.dem");
+  Calls.OnFail = [&] {
+    fs::remove(Temp / "Orig_en" / "Qm2.dem");
+    WriteText(Temp / "Orig_en" / "Qm2.dem", "another program's");
+  };
+  EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
+  EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
+  ASSERT_TRUE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+  EXPECT_EQ(fs::file_size(Temp / "Orig_en" / "Qm2.dem"), 17u);
 }
 
 // What has the scratch name and cannot be removed is never opened, nor
@@ -386,6 +326,32 @@ TEST_F(PosixMoveTest, AFileHeldOpenIsFoundByWhatItIsUnderAnyName) {
   EXPECT_EQ(Host.FirstInUse(Paths), At("QM2.MSG"));
   close(Held);
   EXPECT_EQ(Host.FirstInUse(Paths), "");
+}
+
+TEST_F(PosixMoveTest, TheFirstHeldFileIsNamedAndAHeldFolderIsNoFileInUse) {
+  TPosixHost Host;
+  fs::create_directories(Temp / "Folder");
+  WritePlaceholder(Temp / "game.dlg", 59603, 1);
+  WritePlaceholder(Temp / "Qm2.msg", 10161, 2);
+  fs::create_symlink("Qm2.msg", Temp / "Link.msg");
+  const std::vector<std::string> Paths = {At("Folder"), At("game.dlg"), At("Link.msg"),
+                                          At("QM2.MSG")};
+  std::vector<int> Held;
+  const auto Hold = [&](const std::string& Name, int Flags) {
+    Held.push_back(open(At(Name).c_str(), Flags | O_CLOEXEC));
+    ASSERT_GE(Held.back(), 0) << Name;
+  };
+  Hold("Folder", O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(Host.FirstInUse(Paths), "");
+  // Held in this order, the later descriptor names the later path.
+  Hold("game.dlg", O_RDONLY);
+  Hold("Qm2.msg", O_RDONLY);
+  EXPECT_EQ(Host.FirstInUse(Paths), At("game.dlg"));
+  close(Held[1]);
+  // A link names what it leads to.
+  EXPECT_EQ(Host.FirstInUse(Paths), At("Link.msg"));
+  close(Held[2]);
+  close(Held[0]);
 }
 
 TEST_F(PosixMoveTest, PathsAreShownTheWayWindowsWritesThem) {
