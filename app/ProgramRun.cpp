@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "host/HostEnvironment.h"
 #include "host/InstallLog.h"
+#include "installer/OneCopy.h"
 #include "installer/PrefixChoice.h"
 
 namespace {
@@ -113,9 +114,20 @@ int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& 
     if (Shown)
       Shown(Text, Title);
   };
-  Application().Dispatch([&] { Button.Click(); });
+  bool Busy = false;
+  Application().Dispatch([&] {
+    try {
+      Button.Click();
+    } catch (const EFolderBusy&) {
+      Busy = true;
+      throw;
+    }
+  });
   Application().ShowError = Shown;
   Console.Out(ShownTexts(Form));
+  // The error box has said why; nothing was changed.
+  if (Busy)
+    return ExitFolderBusy;
   if (Errors == 0 && Succeeded())
     return ExitDone;
   Console.Err(Name + " did not succeed.\n");

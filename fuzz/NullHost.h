@@ -14,6 +14,9 @@ public:
   bool MoveReplacing(const std::string&, const std::string&) override { return false; }
   THostFileInfo FileInfo(const std::string&) override { return {}; }
   std::string FirstInUse(const std::vector<std::string>&) override { return ""; }
+  std::unique_ptr<THostFolderLock> LockFolder(const std::string&) override {
+    return std::make_unique<THostFolderLock>();
+  }
   std::string DisplayPath(const std::string& Path) override { return Path; }
   std::string ExeFolder() override { return ""; }
   void RefreshUi() override {}

@@ -115,6 +115,9 @@ THostFileInfo HostIdentifiedFileInfo(const std::string& Path) {
 std::string HostFirstInUse(const std::vector<std::string>& Paths) {
   return HostInUse().FirstInUse(Paths);
 }
+std::unique_ptr<THostFolderLock> HostLockFolder(const std::string& Folder) {
+  return HostInUse().LockFolder(Folder);
+}
 std::string HostDisplayPath(const std::string& Path) {
   return HostInUse().DisplayPath(Path);
 }

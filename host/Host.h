@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ public:
   std::intptr_t Handle = -1;
 };
 
+// A folder taken by one process for a while (THost::LockFolder); let go when
+// destroyed. This base holds nothing: where the system keeps no locks, the
+// work goes on unlocked.
+class THostFolderLock {
+public:
+  THostFolderLock() = default;
+  THostFolderLock(const THostFolderLock&) = delete;
+  THostFolderLock& operator=(const THostFolderLock&) = delete;
+  virtual ~THostFolderLock() = default;
+};
+
 // Method names keep clear of the Win32 A/W macros (DeleteFile, MoveFile, CreateFile).
 class THost {
 public:
@@ -96,6 +108,11 @@ public:
   virtual THostFileInfo IdentifiedFileInfo(const std::string& Path) { return FileInfo(Path); }
   // The first of Paths that a running program holds open; empty when none.
   virtual std::string FirstInUse(const std::vector<std::string>& Paths) = 0;
+  // Takes Folder for this process, against every process of every user and
+  // session, whatever name they reach it by, until the lock is destroyed or
+  // the process ends, killed too; nullptr when another holds it. A folder
+  // the system cannot lock, or cannot open, gives a lock that holds nothing.
+  virtual std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) = 0;
   // Path the way Windows shows it: drive letter and backslashes.
   virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
@@ -177,6 +194,7 @@ bool HostReplaceFile(const std::string& From, const std::string& To);
 THostFileInfo HostFileInfo(const std::string& Path);
 THostFileInfo HostIdentifiedFileInfo(const std::string& Path);
 std::string HostFirstInUse(const std::vector<std::string>& Paths);
+std::unique_ptr<THostFolderLock> HostLockFolder(const std::string& Folder);
 std::string HostDisplayPath(const std::string& Path);
 std::string HostExeFolder();
 void HostRefreshUi();

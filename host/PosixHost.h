@@ -25,6 +25,8 @@ public:
   THostFileInfo FileInfo(const std::string& Path) override;
   // Looks through every process's open files in /proc, skipping what it may not read.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  // flock on the folder itself; file systems without locks go unlocked.
+  std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
   // Through the prefix's drive letters; a path on none of them keeps its
   // folders with backslashes.
   std::string DisplayPath(const std::string& Path) override;

@@ -9,7 +9,8 @@
 
 // The system calls a move is made of, behind one seam, so that a test can
 // fail every step of a fallback path or make a file system refuse what a
-// real one refuses (RENAME_NOREPLACE on ntfs-3g, a rename across devices).
+// real one refuses (RENAME_NOREPLACE on ntfs-3g, a rename across devices);
+// the folder lock's flock too, for a file system that keeps no locks.
 // Each gives what the system call gives, errno included.
 class TPosixCalls {
 public:
@@ -24,6 +25,7 @@ public:
   virtual ssize_t Write(int Fd, const void* Buffer, std::size_t Count);
   virtual int Fsync(int Fd);
   virtual int Close(int Fd);
+  virtual int Flock(int Fd, int Operation);
 };
 
 TPosixCalls& PosixSystemCalls();

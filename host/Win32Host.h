@@ -28,6 +28,8 @@ public:
   THostFileInfo IdentifiedFileInfo(const std::string& Path) override;
   // A file that cannot be opened with share mode 0 is held by another program.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  // A mutex in the Global\ namespace named by the folder's volume and index.
+  std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
   // Backslashes only: a path put together from parts may hold forward ones.
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;

@@ -15,7 +15,8 @@ int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names) 
   }
   return static_cast<int>(std::count_if(Names.begin(), Names.end(), [&](const std::string& Name) {
     return std::count_if(Entries.begin(), Entries.end(), [&](const THostEntry& Entry) {
-             return !Entry.Folder && SameText(Entry.Name, Name);
+             // A folder too: once the file is moved away, its name finds that.
+             return SameText(Entry.Name, Name);
            }) > 1;
   }));
 }

@@ -34,6 +34,7 @@ enum TExitCode : int {
   ExitNoGame = 3,      // no game folder: none in the registry, or it holds no data\game folder
   ExitNotOffered = 4,  // the window would not offer the action for these files; nothing changed
   ExitCannotWrite = 5, // --install-desktop-entry could not write its files
+  ExitFolderBusy = 6,  // another copy of the program is working on the game; nothing changed
 };
 
 // Arguments without the program's name. Arguments that are not the

@@ -5,6 +5,7 @@
 #include "installer/AccentMaps.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
 
 void TForm1::Button2Click(TObject*) {
   const THostView View;
+  // Before the first look at a file, and held to the handler's end.
+  const auto Lock = TakeGameFolder(State.GameDataPath);
   try {
     Install();
   } catch (...) {

@@ -4,10 +4,13 @@
 #include "host/Host.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
 void TForm1::Button6Click(TObject*) {
   const THostView View;
+  // Before the first look at a file, and held to the handler's end.
+  const auto Lock = TakeGameFolder(State.GameDataPath);
   try {
     Restore();
   } catch (...) {

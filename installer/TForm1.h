@@ -100,7 +100,7 @@ inline constexpr const char* InterruptedGameWord = "Inst:přerušena";
 inline constexpr const char* InterruptedBackupWord = "Back:část";
 
 // How many of Names Folder holds under more than one spelling (Qm2.dei beside
-// QM2.DEI), as only a file system that tells case apart allows.
+// a file or a folder QM2.DEI), as only a file system that tells case apart allows.
 int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names);
 
 // A stored file is written under this name beside its own and renamed into

@@ -3,6 +3,7 @@
 // a package installs).
 
 #include "tests/support/GamePrefix.h"
+#include "tests/support/OtherCopy.h"
 #include "tests/support/TempFolder.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -164,6 +166,29 @@ TEST_F(ProgramTest, InstallThenRestoreGivesTheEnglishFilesBack) {
   }
 }
 
+// One file in the backup folder as large as the whole English set passes
+// the check by the total, so Restore is on offer; it puts nothing back,
+// and the exit status says the action failed.
+TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyFailsAndChangesNothing) {
+  Prefix.RegisterGame();
+  Prefix.PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+  std::size_t Total = 0;
+  for (const std::size_t Size : GamePrefix::EnglishSizes)
+    Total += Size;
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  std::vector<std::vector<std::uint8_t>> Before;
+  for (const char* Name : GamePrefix::Names)
+    Before.push_back(ReadBytes(Prefix.Data() / Name));
+  const TRun Result = Run({"--restore"});
+  EXPECT_EQ(Result.Code, 1) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "Orig_en\\Qm2.dei back")) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "Restore did not succeed.")) << Result.Err;
+  for (std::size_t K = 0; K < Before.size(); ++K)
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
+  EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
+}
+
 TEST_F(ProgramTest, InstallWithoutAccentsWritesNoAccentedLetter) {
   Prefix.RegisterGame();
   Prefix.PutEnglish();
@@ -211,6 +236,91 @@ TEST_F(ProgramTest, InstallIsRefusedWhereTheWindowRefusesIt) {
     EXPECT_TRUE(Holds(Result.Err, Case.Said)) << Result.Err;
     for (std::size_t K = 0; K < Before.size(); ++K)
       EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
+  }
+}
+
+// The five files of the game folder and of its backup, in that order.
+std::vector<std::vector<std::uint8_t>> BothFolders(const GamePrefix& Prefix) {
+  std::vector<std::vector<std::uint8_t>> Files;
+  for (const fs::path& Folder : {Prefix.Data(), Prefix.Backup()})
+    for (const char* Name : GamePrefix::Names)
+      Files.push_back(fs::exists(Folder / Name) ? ReadBytes(Folder / Name)
+                                                : std::vector<std::uint8_t>{});
+  return Files;
+}
+
+// Another process holding the game folder as a running copy of the program
+// does: the action refuses at once, and works once that process is killed.
+TEST_F(ProgramTest, AnotherCopyOnTheGameFolderIsWaitedFor) {
+  struct TCase {
+    const char* Action;
+    bool Installed;
+  };
+  for (const TCase& Case : {TCase{"--install", false}, TCase{"--restore", true}}) {
+    SCOPED_TRACE(Case.Action);
+    fs::remove_all(Prefix.Game());
+    Prefix.RegisterGame();
+    if (Case.Installed) {
+      Prefix.PutInstalled();
+    } else {
+      Prefix.PutEnglish();
+    }
+    const auto Before = BothFolders(Prefix);
+    TOtherCopy Other(Prefix.Data().string());
+    ASSERT_TRUE(Other.Holding());
+    const TRun Refused = Run({Case.Action});
+    EXPECT_EQ(Refused.Code, 6) << Refused.Err;
+    EXPECT_EQ(Refused.Err,
+              "Error: S touto hrou právě pracuje jiná kopie instalátoru. Počkejte, až skončí.\n");
+    EXPECT_EQ(BothFolders(Prefix), Before);
+    EXPECT_TRUE(Holds(Log(), "refused: another copy of the program is working on "
+                             "C:\\Hry\\Quelmar 2\\data\\game\\"))
+        << Log();
+
+    Other.Kill();
+    const TRun Done = Run({Case.Action});
+    EXPECT_EQ(Done.Code, 0) << Done.Err;
+    EXPECT_NE(BothFolders(Prefix), Before);
+  }
+}
+
+// Three installs started at once on one English game: one installs, the
+// others find it at work or done, and every English file is in the backup.
+TEST_F(ProgramTest, InstallsStartedTogetherLeaveOneWholeInstall) {
+  for (int Round = 0; Round < 8; ++Round) {
+    SCOPED_TRACE(Round);
+    fs::remove_all(Prefix.Game());
+    Prefix.RegisterGame();
+    Prefix.PutEnglish();
+    std::vector<std::uint8_t> English[5];
+    for (std::size_t K = 0; K < 5; ++K)
+      English[K] = ReadBytes(Prefix.Data() / GamePrefix::Names[K]);
+    std::vector<pid_t> Runs;
+    for (int K = 0; K < 3; ++K) {
+      const pid_t Child = fork();
+      ASSERT_GE(Child, 0);
+      if (Child == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(Program.c_str(), Program.c_str(), "--install", nullptr);
+        _exit(127);
+      }
+      Runs.push_back(Child);
+    }
+    std::multiset<int> Codes;
+    for (const pid_t Child : Runs) {
+      int Status = 0;
+      waitpid(Child, &Status, 0);
+      Codes.insert(WIFEXITED(Status) ? WEXITSTATUS(Status) : -1);
+    }
+    // One that saw the English files at its start and goes on once another
+    // has installed finds the backup whole and puts the same files in place.
+    EXPECT_GE(Codes.count(0), 1u);
+    EXPECT_EQ(Codes.count(0) + Codes.count(4) + Codes.count(6), 3u);
+    for (std::size_t K = 0; K < 5; ++K) {
+      EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Asset(GamePrefix::Names[K]));
+      EXPECT_EQ(ReadBytes(Prefix.Backup() / GamePrefix::Names[K]), English[K]);
+    }
   }
 }
 

@@ -258,6 +258,17 @@ TEST_F(BadInputTest, OddEntriesInTheGameFoldersGiveAClearStateAndNothingIsLost) 
        },
        {"", "Inst:EN", "Back:No", true, false},
        "chyba zálohy č:5"},
+      // A link shows a file that lives elsewhere and may go without a word.
+      {"a backup of links to English copies elsewhere",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Game() / "copies", English);
+         fs::create_directories(P.Backup());
+         for (const char* Name : GamePrefix::Names)
+           fs::create_symlink(P.Game() / "copies" / Name, P.Backup() / Name);
+       },
+       {"", "Inst:CS", "Back:No", false, false},
+       nullptr},
       {"an empty English file",
        [&](GamePrefix& P) {
          P.PutEnglish();
@@ -397,4 +408,23 @@ TEST_F(BadInputTest, ARealFolderNamedLikeTheBackupInsideItIsNoLinkBack) {
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(F.Label5->Caption(), "CS instalována");
   EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+}
+
+// Through a backup folder linked back, Restore names as unmovable the files
+// that seem to be there, and no name that is nowhere.
+TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackNamesOnlyTheFilesThere) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  fs::remove(Prefix.Data() / "Qm2.msg");
+  fs::create_directory_symlink(".", Prefix.Backup());
+  const auto Before = FilesIn(Prefix.Data());
+  TForm1& F = Start();
+  F.Button6->SetEnabled(true);
+  Click(F.Button6);
+  std::string Expected;
+  for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "game.dlg"})
+    Expected += (Expected.empty() ? "" : "\n") + std::string("Cannot move file ") +
+                Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\" + Name + " back";
+  EXPECT_EQ(Errors, (std::vector<std::string>{Expected + "."}));
+  EXPECT_EQ(FilesIn(Prefix.Data()), Before);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/Unprivileged.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -284,6 +285,51 @@ TEST_F(PosixHostTest, RefreshUiRunsThePump) {
 TEST_F(PosixHostTest, HostPlatformIsOnePosixHost) {
   EXPECT_EQ(&HostPlatform(), &HostPlatform());
   EXPECT_NE(dynamic_cast<TPosixHost*>(&HostPlatform()), nullptr);
+}
+
+// One holder at a time, whatever name the folder is reached by; a second
+// open of the folder is refused as another process's would be.
+TEST_F(PosixHostTest, LockFolderTakesAFolderForOneHolderAtATime) {
+  fs::create_directories(Temp / "Game" / "data");
+  fs::create_directory_symlink("Game/data", Temp / "Shortcut");
+  auto Held = Host.LockFolder(At("Game/data"));
+  ASSERT_NE(Held, nullptr);
+  for (const std::string& Name :
+       {At("Game/data"), Windows(At("GAME/DATA")) + "\\", At("Shortcut"), At("Game/./data/")})
+    EXPECT_EQ(Host.LockFolder(Name), nullptr) << Name;
+  EXPECT_NE(Host.LockFolder(At("Game")), nullptr);
+  Held.reset();
+  EXPECT_NE(Host.LockFolder(Windows(At("GAME/DATA"))), nullptr);
+}
+
+// Where the file system keeps no locks, or the folder cannot be opened, the
+// job goes on: a lock that holds nothing.
+TEST_F(PosixHostTest, LockFolderRefusesOnlyForAnotherHolder) {
+  class TFlockFails : public TPosixCalls {
+  public:
+    int Error = 0;
+    int Flock(int, int) override {
+      errno = Error;
+      return -1;
+    }
+  } Calls;
+  fs::create_directories(Temp / "Game");
+  struct TCase {
+    int Error;
+    bool GoesOn;
+  };
+  for (const TCase Case : {TCase{ENOLCK, true}, TCase{EINVAL, true}, TCase{EOPNOTSUPP, true},
+                           TCase{EWOULDBLOCK, false}}) {
+    Calls.Error = Case.Error;
+    Host.UseCalls(&Calls);
+    EXPECT_EQ(Host.LockFolder(At("Game")) != nullptr, Case.GoesOn) << std::strerror(Case.Error);
+    Host.UseCalls(nullptr);
+    // Nothing was left held.
+    EXPECT_NE(Host.LockFolder(At("Game")), nullptr);
+  }
+  EXPECT_NE(Host.LockFolder(At("Missing")), nullptr);
+  WritePlaceholder(Temp / "File.bin", 3);
+  EXPECT_NE(Host.LockFolder(At("File.bin")), nullptr);
 }
 
 class WriteStreamFileTest : public PosixHostTest {

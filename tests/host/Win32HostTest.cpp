@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -62,6 +63,26 @@ bool MakeReadOnly(const fs::path& File) {
     return true;
   CloseHandle(Writer);
   return false;
+}
+
+// A folder lock taken on a thread of its own, which ends holding it, as a
+// process that is killed ends.
+struct TLockOnThread {
+  TWin32Host* Host;
+  std::string Folder;
+  std::unique_ptr<THostFolderLock> Lock;
+};
+DWORD WINAPI TakeLock(void* Job) {
+  auto& Taking = *static_cast<TLockOnThread*>(Job);
+  Taking.Lock = Taking.Host->LockFolder(Taking.Folder);
+  return 0;
+}
+std::unique_ptr<THostFolderLock> LockOnThread(TWin32Host& Host, const std::string& Folder) {
+  TLockOnThread Job{&Host, Folder, nullptr};
+  const HANDLE Thread = CreateThread(nullptr, 0, TakeLock, &Job, 0, nullptr);
+  WaitForSingleObject(Thread, INFINITE);
+  CloseHandle(Thread);
+  return std::move(Job.Lock);
 }
 
 class Win32HostTest : public ::testing::Test {
@@ -579,4 +600,32 @@ TEST_F(Win32RegistryTest, AValueOfAnotherTypeIsAnError) {
   }
   // No data at all reads as empty, whatever its type.
   EXPECT_EQ(Host.RegistryReadString("EmptyNumber"), "");
+}
+
+// The game folder's mutex: one holder at a time by any spelling, another
+// thread counting as another holder; one that ended without letting go
+// leaves the folder to the next.
+TEST_F(Win32HostTest, LockFolderTakesAFolderForOneHolderAtATime) {
+  fs::create_directories(Folder / "Game" / "data");
+  const std::string Data = In("Game\\data");
+  std::string Upper = Data;
+  std::transform(Upper.begin(), Upper.end(), Upper.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+  auto Held = Host.LockFolder(Data);
+  ASSERT_NE(Held, nullptr);
+  for (const std::string& Name : {Data, Upper, Data + "\\", In("Game\\.\\data")})
+    EXPECT_EQ(LockOnThread(Host, Name), nullptr) << Name;
+  EXPECT_NE(LockOnThread(Host, In("Game")), nullptr);
+  Held.reset();
+  const auto Left = LockOnThread(Host, Upper);
+  ASSERT_NE(Left, nullptr);
+  {
+    const auto Taken = Host.LockFolder(Data);
+    ASSERT_NE(Taken, nullptr);
+    EXPECT_EQ(LockOnThread(Host, Data), nullptr);
+  }
+  // And let go with the lock.
+  EXPECT_NE(LockOnThread(Host, Data), nullptr);
+  // What cannot be opened the job itself reports: nothing is held for it.
+  EXPECT_NE(Host.LockFolder(In("Missing")), nullptr);
 }

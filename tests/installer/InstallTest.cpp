@@ -245,7 +245,8 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
 #endif
 
 TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
-  for (const THostCall Fault : {THostCall::CreateNew, THostCall::WriteBytes}) {
+  for (const THostCall Fault :
+       {THostCall::CreateNew, THostCall::WriteBytes, THostCall::FlushFile}) {
     GamePrefix Own;
     Own.RegisterGame();
     Own.PutEnglish();
@@ -366,4 +367,194 @@ TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
   EXPECT_EQ(Errors.size(), 1u);
   ExpectEnglishInPlace();
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+}
+
+// A link in the backup folder shows another name's file: counted as a copy,
+// the game's own file would be written over with no copy left anywhere.
+TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made with POSIX calls here";
+#endif
+  for (const bool ToTheGamesOwn : {true, false}) {
+    SCOPED_TRACE(ToTheGamesOwn ? "a link to the game's own file" : "a link to a copy elsewhere");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    fs::create_directories(Own.Backup());
+    if (ToTheGamesOwn) {
+      fs::create_symlink("../Qm2.dei", Own.Backup() / "Qm2.dei");
+    } else {
+      fs::copy_file(Own.Data() / "Qm2.dei", Own.Game() / "Qm2.dei");
+      fs::create_symlink(Own.Game() / "Qm2.dei", Own.Backup() / "Qm2.dei");
+    }
+    Errors.clear();
+    TForm1& F = Start();
+    Click(F.Button2);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
+    EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_TRUE(fs::is_symlink(Own.Backup() / "Qm2.dei"));
+    for (const char* Name : GamePrefix::Names)
+      EXPECT_FALSE(fs::exists(Own.Data() / (std::string(Name) + ".new"))) << Name;
+  }
+}
+
+// Two stale backup files whose sizes miss the English ones by a byte each
+// way still add up to the English total, so only the look after the moves
+// finds them: the moved files go back and nothing is written over.
+TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBack) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", GamePrefix::EnglishSizes[0] + 1, 5);
+  WritePlaceholder(Prefix.Backup() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 1, 6);
+  const auto Stale = FilesIn(Prefix.Backup());
+  Click(Form->Button2);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Qm2.dei."}));
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishInPlace();
+  EXPECT_EQ(FilesIn(Prefix.Backup()), Stale);
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+}
+
+// A move that fails, or a finished one that says it failed, stops the
+// install with the first such file named, and the files moved go back; a
+// move stopped between its link and its unlink left Qm2.dei under both
+// names, and the install's finishing of that move is undone as well.
+TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
+  struct TCase {
+    const char* What;
+    bool BothNames; // Qm2.dei also under its backup name
+    THostCall Kind; // the call that fails
+    int Failing;    // which of that kind, 0 every one
+    const char* Named;
+  };
+  const TCase Cases[] = {
+      {"every move fails", false, THostCall::MoveFile, 0, "Qm2.dei"},
+      {"a file under both names, then a move fails", true, THostCall::MoveFile, 2, "Qm2.min"},
+      {"the game's name of a file under both names stays", true, THostCall::DeleteFile, 1,
+       "Qm2.dei"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    if (Case.BothNames) {
+      fs::create_directories(Own.Backup());
+      fs::create_hard_link(Own.Data() / "Qm2.dei", Own.Backup() / "Qm2.dei");
+    }
+    Errors.clear();
+    TForm1& F = Start();
+    int Calls = 0;
+    Host.BeforeCall = [&](THostCall Kind, int Number) {
+      if (Kind == Case.Kind && (Case.Failing == 0 || ++Calls == Case.Failing))
+        Host.FailCall(Number);
+    };
+    Click(F.Button2);
+    Host.BeforeCall = nullptr;
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.GameWindowsPath() +
+                                                "\\data\\game\\" + Case.Named + "."}));
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    for (const auto& Entry : fs::directory_iterator(Own.Data()))
+      EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+    EXPECT_TRUE(F.Button2->Enabled());
+  }
+}
+
+// The last file's move went through but said it failed: with the rest
+// backed up already, the English set is whole in the backup and the
+// install's word for a failed backup stays, as no other word holds.
+TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg"})
+    fs::copy_file(Prefix.Data() / Name, Prefix.Backup() / Name);
+  Start();
+  Host.FailStyle(TFaultStyle::Partway);
+  Host.BeforeCall = [&](THostCall Kind, int Number) {
+    if (Kind == THostCall::MoveFile)
+      Host.FailCall(Number);
+  };
+  Click(Form->Button2);
+  Host.BeforeCall = nullptr;
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\game.dlg."}));
+  ExpectEnglishBackedUp();
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
+  EXPECT_EQ(Form->Label7->Caption(), "Back:OK");
+  EXPECT_TRUE(Form->Button6->Enabled());
+}
+
+// Each stale file of the backup folder is one the backup would lack.
+TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCounted) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
+  WriteText(Prefix.Backup() / "game.dlg", "nor this");
+  Click(Form->Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:2");
+  ExpectEnglishInPlace();
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+}
+
+// With the English set whole in the backup, a stored file that cannot be
+// put in place stops the install; no written file is left under its
+// writing name, and Restore is offered.
+TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) {
+  for (const int Failing : {1, 3, 5}) {
+    SCOPED_TRACE(Failing);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    int Replaces = 0;
+    Host.BeforeCall = [&](THostCall Kind, int Number) {
+      if (Kind == THostCall::MoveReplacing && ++Replaces == Failing)
+        Host.FailCall(Number);
+    };
+    Click(F.Button2);
+    Host.BeforeCall = nullptr;
+    const char* Name = GamePrefix::Names[static_cast<std::size_t>(Failing - 1)];
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
+                                                "\\data\\game\\" + Name + "."}));
+    EXPECT_NE(F.Label5->Caption(), "CS instalována");
+    EXPECT_EQ(FilesIn(Own.Backup()), Originals);
+    for (const auto& Entry : fs::directory_iterator(Own.Data()))
+      EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
+    EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+    EXPECT_TRUE(F.Button6->Enabled());
+  }
+}
+
+// A folder under another spelling of a game file's name is what that name
+// finds once the file is moved away: the stored file could not take its
+// place, and neither could the English one on the way back.
+TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBeforeAnythingMoves) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' names ignore case: a folder cannot hold both";
+#endif
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  English = FilesIn(Prefix.Data());
+  fs::create_directory(Prefix.Data() / "QM2.DEI");
+  TForm1& F = Start();
+  ASSERT_TRUE(F.Button2->Enabled());
+  Click(F.Button2);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
+  EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
+  ExpectEnglishInPlace();
+  EXPECT_TRUE(fs::is_directory(Prefix.Data() / "QM2.DEI"));
+  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
 }

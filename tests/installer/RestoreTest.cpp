@@ -133,3 +133,136 @@ TEST_F(RestoreTest, OneFileUnderBothNamesKeepsOnlyItsGameName) {
     EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   }
 }
+
+// What the backup folder holds under a name and is not the English file is
+// no copy to put back: with the English file still in place, Restore
+// leaves both where they are and finishes with the rest.
+TEST_F(RestoreTest, AScrapOrALinkInTheBackupBesideTheEnglishFileInPlaceIsLeftAlone) {
+  for (const bool Link : {false, true}) {
+    SCOPED_TRACE(Link ? "a link to the game's own file" : "a scrap of 3 bytes");
+#ifdef _WIN32
+    if (Link)
+      continue; // links are made with POSIX calls here
+#endif
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutInstalled();
+    const auto Backup = FilesIn(Own.Backup());
+    fs::rename(Own.Backup() / "Qm2.dei", Own.Data() / "Qm2.dei");
+    if (Link)
+      fs::create_symlink("../Qm2.dei", Own.Backup() / "Qm2.dei");
+    else
+      WriteText(Own.Backup() / "Qm2.dei", "cut");
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+    ASSERT_EQ(F.Label7->Caption(), InterruptedBackupWord);
+    ASSERT_TRUE(F.Button6->Enabled());
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(FilesIn(Own.Data()), Backup);
+    EXPECT_FALSE(fs::is_symlink(Own.Data() / "Qm2.dei"));
+    EXPECT_EQ(fs::is_symlink(Own.Backup() / "Qm2.dei"), Link);
+    if (!Link)
+      EXPECT_EQ(ReadBytes(Own.Backup() / "Qm2.dei").size(), 3u);
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  }
+}
+
+// The game's file replaced by a link to its own backup: the two names show
+// one file, but only the backup's is the file. It is put in the link's place.
+TEST_F(RestoreTest, AGameFileThatLinksToItsBackupGetsTheFileItself) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made with POSIX calls here";
+#endif
+  for (const bool LeaveOut : {false, true}) {
+    SCOPED_TRACE(LeaveOut ? "first look without identity" : "identity in the first look");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutInstalled();
+    const auto Backup = FilesIn(Own.Backup());
+    fs::remove(Own.Data() / "Qm2.dei");
+    fs::create_symlink("Orig_en/Qm2.dei", Own.Data() / "Qm2.dei");
+    Host.LeaveOutIdentity(LeaveOut);
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button6->Enabled());
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_FALSE(fs::is_symlink(Own.Data() / "Qm2.dei"));
+    EXPECT_EQ(FilesIn(Own.Data()), Backup);
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  }
+}
+
+// One file in the backup folder as large as the whole English set passes
+// the check by the total, so Restore is offered; it is no English file, and
+// a Restore that puts nothing back says so.
+TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
+  Prefix.RegisterGame();
+  GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
+  const auto Czech = FilesIn(Prefix.Data());
+  std::size_t Total = 0;
+  for (const std::size_t Size : GamePrefix::EnglishSizes)
+    Total += Size;
+  fs::create_directories(Prefix.Backup());
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  TForm1& F = Start();
+  ASSERT_EQ(F.Label7->Caption(), "Back:OK");
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
+  EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
+  EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+}
+
+// A replace that fails partway through the set leaves the English files
+// split between the folders: the window says so and keeps Restore offered.
+TEST_F(RestoreTest, AFileThatCannotBeReplacedMidwayLeavesTheWindowShowingTheSplit) {
+  TForm1& F = StartInstalled();
+  int Replaces = 0;
+  Host.BeforeCall = [&](THostCall Kind, int Number) {
+    if (Kind == THostCall::MoveReplacing && ++Replaces == 3)
+      Host.FailCall(Number);
+  };
+  Click(F.Button6);
+  Host.BeforeCall = nullptr;
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Orig_en\\Qm2.min back."}));
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.min"), English[2]);
+  EXPECT_EQ(F.Label6->Caption(), InterruptedGameWord);
+  EXPECT_EQ(F.Label7->Caption(), InterruptedBackupWord);
+  EXPECT_FALSE(F.Button2->Enabled());
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+}
+
+// Where the backup name of a file under both names cannot be removed, the
+// file is back in place but not out of the backup: Restore says so.
+TEST_F(RestoreTest, ABackupNameThatCannotBeRemovedIsReported) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  English = FilesIn(Prefix.Data());
+  fs::create_directory(Prefix.Backup());
+  for (const char* Name : GamePrefix::Names)
+    fs::create_hard_link(Prefix.Data() / Name, Prefix.Backup() / Name);
+  TForm1& F = Start();
+  bool Failed = false;
+  Host.BeforeCall = [&](THostCall Kind, int Number) {
+    if (Kind == THostCall::DeleteFile && !Failed) {
+      Failed = true;
+      Host.FailCall(Number);
+    }
+  };
+  Click(F.Button6);
+  Host.BeforeCall = nullptr;
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
+                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.dei"));
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+}

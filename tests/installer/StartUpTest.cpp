@@ -77,6 +77,22 @@ TEST_F(InstallerTest, StartUpTellsWhatTheFoldersHold) {
          P.PutFiles(P.Data(), {2563 + 100, 82944 - 100, 14572, 10161, 59603});
        },
        "Inst:EN", "Back:No", true, false},
+      // By the total the game is English: the split is not offered for finishing.
+      {"other sizes with the English sum, their English files backed up",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), {2563 + 1, 82944 - 1, 14572, 10161, 59603});
+         P.PutFiles(P.Backup(), English, 4);
+         fs::remove(P.Backup() / "Qm2.min");
+         fs::remove(P.Backup() / "Qm2.msg");
+         fs::remove(P.Backup() / "game.dlg");
+       },
+       "Inst:EN", "Back:No", true, false},
+      {"a backup one byte over the English sum",
+       [&](GamePrefix& P) {
+         P.PutFiles(P.Data(), Czech);
+         P.PutFiles(P.Backup(), {2563, 82944, 14572 + 1, 10161, 59603});
+       },
+       "Inst:CS", "Back:No", false, false},
       {"a folder in place of a file",
        [&](GamePrefix& P) {
          P.PutEnglish();
@@ -194,6 +210,23 @@ TEST_F(InstallerTest, FileSizeOfFindsAnyEntry) {
   EXPECT_EQ(FileSizeOf(Base + "none"), -1);
   fs::current_path(ExeFolder.Path());
   EXPECT_EQ(FileSizeOf("five"), 5);
+}
+
+// A word the last check left goes once what it said no longer holds: the
+// split set that lost a file is neither split nor anything else.
+TEST_F(InstallerTest, TheSplitWordsGoOnceAFileOfTheSplitSetIsGone) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  fs::rename(Prefix.Backup() / "Qm2.dei", Prefix.Data() / "Qm2.dei");
+  TForm1& F = Start();
+  ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+  ASSERT_EQ(F.Label7->Caption(), InterruptedBackupWord);
+  fs::remove(Prefix.Backup() / "Qm2.msg");
+  Run([&] { F.CheckFolders(F.State.GameDataPath, F.State.BackupPath); });
+  EXPECT_EQ(F.Label6->Caption(), "");
+  EXPECT_EQ(F.Label7->Caption(), "Back:No");
+  EXPECT_FALSE(F.Button2->Enabled());
+  EXPECT_FALSE(F.Button6->Enabled());
 }
 
 // A folder that cannot be read is no missing backup: the box says what

@@ -143,6 +143,7 @@ const char* HostCallName(THostCall Kind) {
       "FirstInUse",
       "FlushFile",
       "CreateNew",
+      "LockFolder",
       "renameat2",
       "rename",
       "link",
@@ -235,6 +236,9 @@ THostFileInfo TFaultHost::IdentifiedFileInfo(const std::string& Path) {
 std::string TFaultHost::FirstInUse(const std::vector<std::string>& Paths) {
   // Fails as the real one does: what it cannot look at counts as free.
   return Fails(THostCall::FirstInUse) ? "" : FInner.FirstInUse(Paths);
+}
+std::unique_ptr<THostFolderLock> TFaultHost::LockFolder(const std::string& Folder) {
+  return Fails(THostCall::LockFolder) ? nullptr : FInner.LockFolder(Folder);
 }
 std::string TFaultHost::DisplayPath(const std::string& Path) {
   return FInner.DisplayPath(Path);

@@ -39,6 +39,7 @@ enum class THostCall {
   FirstInUse,
   FlushFile,
   CreateNew,
+  LockFolder,
   // The system calls inside a POSIX move, seen only with a move variant (below).
   SysRenameNoReplace,
   SysRename,
@@ -124,6 +125,8 @@ public:
     FLeaveOutIdentity = LeaveOut;
   }
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
+  // Failing, it finds the folder held by another copy.
+  std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;

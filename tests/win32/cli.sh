@@ -56,6 +56,23 @@ grep -qx "Status: Inst:EN Back:No" "$WORK/out" || fail "--status: $(cat "$WORK/o
 for k in 0 1 2 3 4; do
   grep -qE "^  ${NAMES[$k]} +${ENGLISH[$k]}$" "$WORK/out" || fail "--status lacks ${NAMES[$k]}: $(cat "$WORK/out")"
 done
+
+echo "-- a second copy refuses while another works on the game"
+HOLDER="$BUILD/tests/installer/Win32LockHolder.exe"
+[ -f "$HOLDER" ] || fail "no $HOLDER: the tests are not built"
+game_files() { (cd "$GAME/DATA/GAME" && find . -type f -exec md5sum {} + | sort); }
+before=$(game_files)
+coproc OTHER { exec wine "$HOLDER" "$WIN_GAME\\data\\game"; }
+read -r said <&"${OTHER[0]}" || true
+[ "${said%$'\r'}" = held ] || fail "the other copy did not take the game folder: $said"
+run 6 --install --game-dir "$WIN_GAME"
+grep -qF "Error: S touto hrou právě pracuje jiná kopie instalátoru. Počkejte, až skončí." "$WORK/err" ||
+  fail "--install beside another copy: $(cat "$WORK/err")"
+[ "$(game_files)" = "$before" ] || fail "--install beside another copy changed the game's files"
+# Killed, the other copy lets go all the same.
+kill -KILL "$OTHER_PID"
+wait "$OTHER_PID" 2>/dev/null || true
+
 run 0 --install --game-dir "$WIN_GAME"
 for name in "${NAMES[@]}"; do
   cmp -s "$GAME/DATA/GAME/$name" "$ROOT/assets/$name" || fail "--install did not write $name"
@@ -78,5 +95,7 @@ LOG=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Quelmar2cz/install
 grep -qF "wrote $WIN_GAME\\data\\game\\game.dlg.new (54521 bytes)" "$LOG" || fail "the log lacks the written file"
 grep -qF "put $WIN_GAME\\data\\game\\game.dlg.new in place of $WIN_GAME\\data\\game\\game.dlg" "$LOG" ||
   fail "the log lacks the file put in place"
+grep -qF "refused: another copy of the program is working on $WIN_GAME\\data\\game\\" "$LOG" ||
+  fail "the log lacks the refusal beside another copy"
 grep -qF "final status:  / Inst:EN / Back:NO" "$LOG" || fail "the log lacks the final status"
 echo "cli: OK"
