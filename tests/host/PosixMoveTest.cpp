@@ -7,6 +7,7 @@
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/RefusingCalls.h"
 #include "tests/support/FaultHost.h"
+#include "tests/support/HoldingChild.h"
 #include "tests/support/Unprivileged.h"
 
 #include <cerrno>
@@ -16,7 +17,6 @@
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -363,37 +363,20 @@ TEST_F(PosixMoveTest, AFileHeldByAPlayersProcessIsFoundPastOnesThatCannotBeLooke
   TPosixHost Host;
   WritePlaceholder(Temp / "Qm2.msg", 10161, 1);
   const bool Root = geteuid() == 0;
-  int Ready[2], Release[2];
-  ASSERT_EQ(pipe(Ready), 0);
-  ASSERT_EQ(pipe(Release), 0);
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    close(Ready[0]);
-    close(Release[1]);
+  const THoldingChild Player([&] {
     // As root, the player is nobody, whose process nobody may look into.
     const bool Player = !Root || (setresuid(TUnprivileged::Nobody, TUnprivileged::Nobody,
                                             TUnprivileged::Nobody) == 0 &&
                                   prctl(PR_SET_DUMPABLE, 1) == 0);
-    char Byte = Player && open(At("Qm2.msg").c_str(), O_RDONLY) >= 0 ? 'y' : 'n';
-    (void)!write(Ready[1], &Byte, 1);
-    (void)!read(Release[0], &Byte, 1);
-    _exit(0);
-  }
-  close(Ready[1]);
-  close(Release[0]);
-  char Byte = 'n';
-  const bool Holding = read(Ready[0], &Byte, 1) == 1 && Byte == 'y';
-  close(Ready[0]);
+    return Player && open(At("Qm2.msg").c_str(), O_RDONLY) >= 0;
+  });
+  ASSERT_TRUE(Player.Holding());
   std::string Found;
   {
-    TUnprivileged AsNobody;
-    if (Holding && AsNobody.Ready())
+    const TUnprivileged AsNobody;
+    if (AsNobody.Ready())
       Found = Host.FirstInUse({At("Qm2.msg")});
   }
-  close(Release[1]);
-  waitpid(Child, nullptr, 0);
-  ASSERT_TRUE(Holding);
   EXPECT_EQ(Found, At("Qm2.msg"));
 }
 
