@@ -63,14 +63,19 @@ bool CopyAcross(TPosixCalls& Sys, const std::string& From, const std::string& To
   const std::string Partial = PosixPartialName(To);
   // A scrap of an earlier copy that was stopped: nobody else's file.
   Sys.Unlink(Partial.c_str());
-  TCopyFd Source(Sys, Sys.Open(From.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  // O_NONBLOCK: a FIFO with that name would hold the open until a writer
+  // came; it is no file to copy.
+  TCopyFd Source(Sys, Sys.Open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
   struct stat Info;
-  if (Source.Get() < 0 || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
+  if (Source.Get() < 0 || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+      fcntl(Source.Get(), F_SETFL, fcntl(Source.Get(), F_GETFL) & ~O_NONBLOCK) != 0)
     return false;
   bool Good;
   {
-    TCopyFd Target(Sys, Sys.Open(Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                 Info.st_mode & 07777));
+    // Made new, never through a link or a scrap that could not be removed.
+    TCopyFd Target(Sys,
+                   Sys.Open(Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            Info.st_mode & 07777));
     if (Target.Get() < 0)
       return false;
     struct stat Copied;

@@ -219,7 +219,7 @@ TEST(WineSameNameTest, FoldsLettersOnly) {
       {"Ÿ", "ÿ", true},
       {"ΑΒΓ", "αβγ", true},
       {"ПРИВЕТ ЁЖ", "привет ёж", true},
-      {"×", "÷", false}, // not letters, though 0x20 apart
+      {"×", "÷", false},   // not letters, though 0x20 apart
       {"@[", "`{", false}, // nor these, in ASCII
       {"QM2.DEI", "qm2.dei", true},
       {"game.dlg", "game.dlgx", false},
