@@ -125,10 +125,12 @@ TEST_F(PosixMoveTest, ACopyAcrossIsDurableBeforeItTakesTheNameAndTheSourceGoesOn
     const std::size_t Durable = LastPosition(Log, "fsync Orig_en/Qm2.dem.partial");
     const std::size_t Named = LastPosition(Log, std::string(Replacing ? "rename" : "renameat2") +
                                                     " Orig_en/Qm2.dem.partial Orig_en/Qm2.dem");
+    const std::size_t NameDurable = LastPosition(Log, "fsync Orig_en");
     const std::size_t Removed = LastPosition(Log, "unlink Qm2.dem");
     EXPECT_LT(Written, Durable);
     EXPECT_LT(Durable, Named);
-    EXPECT_LT(Named, Removed);
+    EXPECT_LT(Named, NameDurable);
+    EXPECT_LT(NameDurable, Removed);
     EXPECT_LT(Removed, Log.size());
     fs::remove_all(Temp / "Orig_en");
   }
@@ -162,6 +164,10 @@ TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
        false, true, false},
       {"across: the copy cannot take its name", true, false, false,
        "renameat2 Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across: the copy's name cannot be made durable", true, false, false, "fsync Orig_en", false,
+       false, true, true},
+      {"across: the copy's folder cannot be opened", true, false, false, "open Orig_en", false,
+       false, true, true},
       {"across: the source cannot be removed", true, false, false, "unlink Qm2.dem", false, false,
        true, true},
       {"across, replacing: the disk fills up", true, false, true, "write Orig_en/Qm2.dem.partial",
@@ -170,6 +176,8 @@ TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
        "fsync Orig_en/Qm2.dem.partial", false, false, true, false},
       {"across, replacing: the copy cannot take its name", true, false, true,
        "rename Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across, replacing: the copy's name cannot be made durable", true, false, true,
+       "fsync Orig_en", false, false, true, true},
       {"across, replacing: the source cannot be removed", true, false, true, "unlink Qm2.dem",
        false, false, true, true},
       {"ntfs-3g: the link fails", false, true, false, "link Qm2.dem Orig_en/Qm2.dem", false, false,
