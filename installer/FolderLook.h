@@ -21,7 +21,10 @@ struct TNamedFile {
 
   // One file under both names: a move that was stopped between its link
   // and its unlink. It is moved; only the game folder's name is left over.
-  bool TwoNames() const { return !Game.Link && !Backup.Link && Game.SameAs(Backup); }
+  // A file with one name that seems to have two is seen through a link.
+  bool TwoNames() const {
+    return !Game.Link && !Backup.Link && Game.Names > 1 && Game.SameAs(Backup);
+  }
   bool EnglishInGame() const { return IsEnglish(Game); }
   // A link in the backup folder is no copy: it shows another name's file.
   bool EnglishInBackup() const { return !Backup.Link && IsEnglish(Backup); }

@@ -4,9 +4,12 @@
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
+#include "host/Win32Calls.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Win32Links.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -63,6 +66,92 @@ bool MakeReadOnly(const fs::path& File) {
   CloseHandle(Writer);
   return false;
 }
+
+bool IsReadOnly(const fs::path& File) {
+  const DWORD Attributes = GetFileAttributesW(File.wstring().c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// A folder on another volume than Near, removed afterwards. Under Wine: the
+// Unix machine's /dev/shm, a file system in memory apart from the prefix's.
+class TOtherVolume {
+public:
+  explicit TOtherVolume(const TempFolder& Near)
+      : FPath(fs::path(L"Z:\\dev\\shm") / Near.Path().filename()) {
+    std::error_code Missing;
+    if (!fs::create_directory(FPath, Missing)) {
+      FWhyNot = "no folder of another volume here";
+      return;
+    }
+    WriteText(Near / "probe", "x");
+    if (MoveFileExW((Near / "probe").wstring().c_str(), (FPath / "probe").wstring().c_str(), 0) ||
+        GetLastError() != ERROR_NOT_SAME_DEVICE)
+      FWhyNot = "both folders are on one volume here";
+    fs::remove(Near / "probe", Missing);
+    fs::remove(FPath / "probe", Missing);
+  }
+  ~TOtherVolume() {
+    std::error_code Ignored;
+    fs::remove_all(FPath, Ignored);
+  }
+  TOtherVolume(const TOtherVolume&) = delete;
+  TOtherVolume& operator=(const TOtherVolume&) = delete;
+
+  // Why the folder cannot serve; empty when it can.
+  const std::string& WhyNot() const { return FWhyNot; }
+  fs::path operator/(const std::string& Name) const { return FPath / Name; }
+
+private:
+  fs::path FPath;
+  std::string FWhyNot;
+};
+
+// The real calls, but for those a test makes refuse, each with the error a
+// full disk or a scanner holding the file gives.
+class TRefusingCalls : public TWin32Calls {
+public:
+  bool RefuseFlush = false;
+  bool RefusePartialRename = false;
+
+  BOOL FlushFileBuffers(HANDLE File) override {
+    if (!RefuseFlush)
+      return TWin32Calls::FlushFileBuffers(File);
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return FALSE;
+  }
+  BOOL MoveFileExW(LPCWSTR From, LPCWSTR To, DWORD Flags) override {
+    if (!RefusePartialRename || !std::wstring_view(From).ends_with(L".partial"))
+      return TWin32Calls::MoveFileExW(From, To, Flags);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+};
+
+// What a case plants under a name, with the links it makes kept till the end.
+using TPlant = std::function<bool(const fs::path&, std::deque<TLink>&)>;
+
+bool PlantScrap(const fs::path& Name, std::deque<TLink>&) {
+  WriteText(Name, "a scrap of an earlier run");
+  return true;
+}
+bool PlantReadOnlyScrap(const fs::path& Name, std::deque<TLink>& Links) {
+  return PlantScrap(Name, Links) &&
+         SetFileAttributesW(Name.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+}
+// A link to "precious" beside it.
+bool PlantLink(const fs::path& Name, std::deque<TLink>& Links) {
+  return Links.emplace_back(Name, "precious").Made() != TLinkMade::None;
+}
+bool PlantLinkToNowhere(const fs::path& Name, std::deque<TLink>& Links) {
+  return Links.emplace_back(Name, "nowhere").Made() != TLinkMade::None;
+}
+
+const std::pair<const char*, TPlant> Leftovers[] = {
+    {"a scrap", PlantScrap},
+    {"a read-only scrap", PlantReadOnlyScrap},
+    {"a link", PlantLink},
+    {"a link leading nowhere", PlantLinkToNowhere},
+};
 
 class Win32HostTest : public ::testing::Test {
 protected:
@@ -129,20 +218,9 @@ TEST_F(Win32HostTest, RenameNeverReplaces) {
 }
 
 TEST_F(Win32HostTest, AMoveToAnotherVolumeLandsWholeAndNeverReplaces) {
-  // Under Wine: the Unix machine's /dev/shm, a file system in memory apart
-  // from the prefix's.
-  const fs::path Other = fs::path(L"Z:\\dev\\shm") / Folder.Path().filename();
-  std::error_code Missing;
-  if (!fs::create_directory(Other, Missing))
-    GTEST_SKIP() << "no folder of another volume here";
-  struct TRemoved {
-    const fs::path& Path;
-    ~TRemoved() { fs::remove_all(Path); }
-  } Removed{Other};
-  WriteText(Folder / "probe", "x");
-  if (MoveFileExW((Folder / "probe").wstring().c_str(), (Other / "probe").wstring().c_str(), 0) ||
-      GetLastError() != ERROR_NOT_SAME_DEVICE)
-    GTEST_SKIP() << "both folders are on one volume here";
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
   const auto There = [&](const char* Name) { return Utf8(Other / Name); };
 
   WritePlaceholder(Folder / "from", 70000);
@@ -165,6 +243,198 @@ TEST_F(Win32HostTest, AMoveToAnotherVolumeLandsWholeAndNeverReplaces) {
   EXPECT_EQ(ReadBytes(Folder / "again"), Bytes);
   EXPECT_FALSE(fs::exists(Other / "to"));
   EXPECT_FALSE(fs::exists(Folder / "again.partial"));
+}
+
+// What a move to another volume finds under its copy's name is removed as
+// a name: a scrap, or a link, never what the link leads to.
+TEST_F(Win32HostTest, AMoveToAnotherVolumeMakesItsCopyNewWhereAScrapOrALinkWas) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  WriteText(Other / "precious", "another program's file");
+  const auto Precious = ReadBytes(Other / "precious");
+  std::deque<TLink> Links;
+  int K = 0;
+  for (const auto& [What, Plant] : Leftovers) {
+    SCOPED_TRACE(What);
+    const std::string From = "from" + std::to_string(K);
+    const std::string To = "to" + std::to_string(K++);
+    if (!Plant(Other / (To + ".partial"), Links))
+      continue; // no links here
+    WritePlaceholder(Folder / From, 70000, K);
+    const auto Bytes = ReadBytes(Folder / From);
+    EXPECT_TRUE(Host.RenameFile(In(From), Utf8(Other / To)));
+    EXPECT_EQ(ReadBytes(Other / To), Bytes);
+    EXPECT_FALSE(Host.IdentifiedFileInfo(Utf8(Other / To)).Link);
+    EXPECT_FALSE(fs::exists(Folder / From));
+    EXPECT_FALSE(Host.IdentifiedFileInfo(Utf8(Other / (To + ".partial"))).Exists());
+    EXPECT_EQ(ReadBytes(Other / "precious"), Precious);
+  }
+}
+
+// The copy takes the source's read-only attribute: it is lifted for the
+// flush and given back before the copy takes its name.
+TEST_F(Win32HostTest, AReadOnlyFileMovesToAnotherVolumeAndBackAndStaysReadOnly) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  WritePlaceholder(Folder / "from", 70000);
+  const auto Bytes = ReadBytes(Folder / "from");
+  ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
+  EXPECT_TRUE(IsReadOnly(Other / "to"));
+  EXPECT_FALSE(fs::exists(Folder / "from"));
+  EXPECT_FALSE(fs::exists(Other / "to.partial"));
+
+  WriteText(Folder / "back", "in the way");
+  EXPECT_TRUE(Host.MoveReplacing(Utf8(Other / "to"), In("back")));
+  EXPECT_EQ(ReadBytes(Folder / "back"), Bytes);
+  EXPECT_TRUE(IsReadOnly(Folder / "back"));
+  EXPECT_FALSE(fs::exists(Other / "to"));
+  EXPECT_FALSE(fs::exists(Folder / "back.partial"));
+}
+
+// A copy that cannot be made durable or put in place goes, read-only or not,
+// and the source stays.
+TEST_F(Win32HostTest, AReadOnlyCopyThatFailsIsRemovedAndTheSourceStays) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls Refusing;
+  Host.UseCalls(&Refusing);
+  for (const bool Flush : {true, false}) {
+    SCOPED_TRACE(Flush ? "the flush refused" : "the rename refused");
+    Refusing.RefuseFlush = Flush;
+    Refusing.RefusePartialRename = !Flush;
+    WritePlaceholder(Folder / "from", 70000);
+    const auto Bytes = ReadBytes(Folder / "from");
+    ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+    EXPECT_EQ(ReadBytes(Folder / "from"), Bytes);
+    EXPECT_FALSE(fs::exists(Other / "to"));
+    EXPECT_FALSE(fs::exists(Other / "to.partial"));
+    SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove(Folder / "from");
+  }
+  Host.UseCalls(nullptr);
+}
+
+// A link is a link: what it leads to is what it shows, it is never a second
+// name of that file, and one that leads nowhere names nothing.
+TEST_F(Win32HostTest, LinksAreLinksAndNeverSecondNames) {
+  WriteText(Folder / "target", "12345");
+  WriteText(Folder / "first", "abc");
+  fs::create_directory(Folder / "sub");
+  const TLink Link(Folder / "link", "target");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  const TLink FolderLink(Folder / "sublink", "sub", true);
+  const TLink Gone(Folder / "gone", "nowhere");
+  ASSERT_EQ(FolderLink.Made(), Link.Made());
+  ASSERT_EQ(Gone.Made(), Link.Made());
+  ASSERT_TRUE(CreateHardLinkW((Folder / "second").wstring().c_str(),
+                              (Folder / "first").wstring().c_str(), nullptr));
+  struct TCase {
+    const char* Name;
+    THostFileInfo::TKind Kind;
+    std::int64_t Size;
+    bool Link;
+    const char* Same; // the name whose file it shows, if another's
+    std::uint32_t Names;
+  };
+  const TCase Cases[] = {
+      {"target", THostFileInfo::File, 5, false, nullptr, 1},
+      {"link", THostFileInfo::File, 5, true, "target", 1},
+      {"LINK", THostFileInfo::File, 5, true, "target", 1},
+      {"sub", THostFileInfo::Folder, 0, false, nullptr, 0},
+      {"sublink", THostFileInfo::Folder, 0, true, "sub", 0},
+      {"sublink\\", THostFileInfo::Folder, 0, true, "sub", 0},
+      {"sublink\\..\\target", THostFileInfo::File, 5, false, nullptr, 1},
+      {"second", THostFileInfo::File, 3, false, "first", 2},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const THostFileInfo Found = Host.IdentifiedFileInfo(In(Case.Name));
+    EXPECT_EQ(Found.Kind, Case.Kind);
+    EXPECT_EQ(Found.Size, Case.Size);
+    EXPECT_EQ(Found.Link, Case.Link);
+    if (Case.Kind == THostFileInfo::File)
+      EXPECT_EQ(Found.Names, Case.Names);
+    if (Case.Same)
+      EXPECT_TRUE(Found.SameAs(Host.IdentifiedFileInfo(In(Case.Same))));
+    // The first look tells what is there alike, and where the attributes
+    // show a link (Windows' links, and Wine's to a folder) that it is one.
+    const THostFileInfo First = Host.FileInfo(In(Case.Name));
+    EXPECT_EQ(First.Kind, Case.Kind);
+    EXPECT_EQ(First.Size, Case.Size);
+    const bool Shown = Case.Kind == THostFileInfo::Folder || Link.Made() == TLinkMade::Reparse;
+    if (Shown && std::string_view(Case.Name).back() != '\\')
+      EXPECT_EQ(First.Link, Case.Link);
+  }
+  // Wine shows a Unix link that leads nowhere as nothing at all.
+  for (const bool Full : {false, true}) {
+    const THostFileInfo Nowhere =
+        Full ? Host.IdentifiedFileInfo(In("gone")) : Host.FileInfo(In("gone"));
+    EXPECT_EQ(Nowhere.Kind, THostFileInfo::Missing);
+    if (Link.Made() == TLinkMade::Reparse)
+      EXPECT_TRUE(Nowhere.Link);
+  }
+}
+
+// Removing a name removes that name: a link itself, never what it leads to,
+// a read-only file too, and no folder, nor a folder's link.
+TEST_F(Win32HostTest, RemovingALinkRemovesTheLinkAndNeverWhatItLeadsTo) {
+  WriteText(Folder / "target", "precious");
+  const auto Precious = ReadBytes(Folder / "target");
+  fs::create_directory(Folder / "sub");
+  WriteText(Folder / "sub" / "kept", "kept");
+  WriteText(Folder / "readonly", "x");
+  ASSERT_TRUE(SetFileAttributesW((Folder / "readonly").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(Host.RemoveFile(In("readonly")));
+  EXPECT_FALSE(fs::exists(Folder / "readonly"));
+  const TLink Link(Folder / "link", "target");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  const TLink FolderLink(Folder / "sublink", "sub", true);
+  ASSERT_EQ(FolderLink.Made(), Link.Made());
+  EXPECT_TRUE(Host.RemoveFile(In("link")));
+  EXPECT_EQ(ReadBytes(Folder / "target"), Precious);
+  EXPECT_FALSE(Host.RemoveFile(In("sublink")));
+  EXPECT_FALSE(Host.RemoveFile(In("sub")));
+  EXPECT_TRUE(fs::exists(Folder / "sub" / "kept"));
+  // Nothing else is left behind.
+  std::vector<std::string> Names;
+  for (const THostEntry& Entry : Host.ListFolder(In("")))
+    Names.push_back(Entry.Name);
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"sub", "sublink", "target"}));
+}
+
+// A stored file's writing name is made new whatever has it: a scrap of an
+// earlier run, a read-only one, or a link, never written through or followed.
+TEST_F(Win32HostTest, ANewFileIsMadeWhereAScrapOrALinkWas) {
+  WriteText(Folder / "precious", "another program's file");
+  const auto Precious = ReadBytes(Folder / "precious");
+  std::deque<TLink> Links;
+  int K = 0;
+  for (const auto& [What, Plant] : Leftovers) {
+    SCOPED_TRACE(What);
+    const std::string Name = "Qm2.dei" + std::to_string(K++) + ".new";
+    if (!Plant(Folder / Name, Links))
+      continue; // no links here
+    HostByteFile File;
+    Host.CreateNew(File, In(Name));
+    ASSERT_TRUE(File.IsOpen());
+    EXPECT_EQ(Host.WriteBytes(File, "fresh", 5), 5);
+    EXPECT_TRUE(Host.FlushFile(File));
+    Host.CloseFile(File);
+    EXPECT_EQ(ReadBytes(Folder / Name), (std::vector<std::uint8_t>{'f', 'r', 'e', 's', 'h'}));
+    EXPECT_FALSE(Host.IdentifiedFileInfo(In(Name)).Link);
+    EXPECT_EQ(ReadBytes(Folder / "precious"), Precious);
+  }
+  // No scratch of a link's removal is left.
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 1u + Links.size() + 2u);
 }
 
 TEST_F(Win32HostTest, AFileHeldOpenByAnotherProgramIsNotDeleted) {
