@@ -261,13 +261,34 @@ HANDLE OpenByteFile(TWin32Calls& Sys, const std::string& Path, DWORD Disposition
                          FILE_ATTRIBUTE_NORMAL | Flags);
 }
 
+// Path is a link that Wine shows as the file it leads to.
+bool IsHiddenLink(TWin32Calls& Sys, const std::wstring& Path) {
+  THandle Name(Sys, Sys.CreateFileW(Path.c_str(), 0, ShareAll, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  BY_HANDLE_FILE_INFORMATION Info;
+  return Name.IsOpen() && Sys.GetFileInformationByHandle(Name.Get(), &Info) &&
+         !(Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         ResolvesElsewhere(Sys, Name.Get(), Path);
+}
+
 bool Move(TWin32Calls& Sys, const std::string& From, const std::string& To, DWORD Flags) {
   const std::wstring Source = WideFromUtf8(From);
   const std::wstring Target = WideFromUtf8(To);
-  if (Sys.MoveFileExW(Source.c_str(), Target.c_str(), Flags | MOVEFILE_WRITE_THROUGH))
-    return true;
-  return GetLastError() == ERROR_NOT_SAME_DEVICE &&
-         CopyAcross(Sys, Source, Target, Flags | MOVEFILE_WRITE_THROUGH);
+  Flags |= MOVEFILE_WRITE_THROUGH;
+  if (Sys.MoveFileExW(Source.c_str(), Target.c_str(), Flags)) {
+    // Wine takes a move onto a link to the moving file for done, and leaves
+    // both names as they were. In its place the link goes first; else the
+    // name is taken.
+    if (Sys.GetFileAttributesW(Source.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        !IsHiddenLink(Sys, Target))
+      return true;
+    if (Flags & MOVEFILE_REPLACE_EXISTING)
+      return ReplaceAndRemove(Sys, Target) &&
+             Sys.MoveFileExW(Source.c_str(), Target.c_str(), Flags);
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  return GetLastError() == ERROR_NOT_SAME_DEVICE && CopyAcross(Sys, Source, Target, Flags);
 }
 
 } // namespace

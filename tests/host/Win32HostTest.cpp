@@ -411,6 +411,24 @@ TEST_F(Win32HostTest, RemovingALinkRemovesTheLinkAndNeverWhatItLeadsTo) {
   EXPECT_EQ(Names, (std::vector<std::string>{"sub", "sublink", "target"}));
 }
 
+// Restore puts the backed-up file in place of whatever has the game's name,
+// a link to that very file too: the link goes, the file takes its name.
+TEST_F(Win32HostTest, AMoveInPlaceOfALinkToTheMovingFileReplacesTheLink) {
+  fs::create_directory(Folder / "Orig_en");
+  WriteText(Folder / "Orig_en" / "Qm2.dei", "english");
+  const auto English = ReadBytes(Folder / "Orig_en" / "Qm2.dei");
+  const TLink Link(Folder / "Qm2.dei", "Orig_en\\Qm2.dei");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  EXPECT_FALSE(Host.RenameFile(In("Orig_en\\Qm2.dei"), In("Qm2.dei")));
+  EXPECT_EQ(ReadBytes(Folder / "Orig_en" / "Qm2.dei"), English);
+  EXPECT_TRUE(Host.MoveReplacing(In("Orig_en\\Qm2.dei"), In("Qm2.dei")));
+  EXPECT_EQ(ReadBytes(Folder / "Qm2.dei"), English);
+  EXPECT_FALSE(Host.IdentifiedFileInfo(In("Qm2.dei")).Link);
+  EXPECT_FALSE(Host.IdentifiedFileInfo(In("Orig_en\\Qm2.dei")).Exists());
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 2u);
+}
+
 // A stored file's writing name is made new whatever has it: a scrap of an
 // earlier run, a read-only one, or a link, never written through or followed.
 TEST_F(Win32HostTest, ANewFileIsMadeWhereAScrapOrALinkWas) {
