@@ -345,6 +345,7 @@ TEST_F(Win32HostTest, LinksAreLinksAndNeverSecondNames) {
   };
   const TCase Cases[] = {
       {"target", THostFileInfo::File, 5, false, nullptr, 1},
+      {"TARGET", THostFileInfo::File, 5, false, nullptr, 1},
       {"link", THostFileInfo::File, 5, true, "target", 1},
       {"LINK", THostFileInfo::File, 5, true, "target", 1},
       {"sub", THostFileInfo::Folder, 0, false, nullptr, 0},
@@ -359,26 +360,30 @@ TEST_F(Win32HostTest, LinksAreLinksAndNeverSecondNames) {
     EXPECT_EQ(Found.Kind, Case.Kind);
     EXPECT_EQ(Found.Size, Case.Size);
     EXPECT_EQ(Found.Link, Case.Link);
-    if (Case.Kind == THostFileInfo::File)
+    if (Case.Kind == THostFileInfo::File) {
       EXPECT_EQ(Found.Names, Case.Names);
-    if (Case.Same)
+    }
+    if (Case.Same) {
       EXPECT_TRUE(Found.SameAs(Host.IdentifiedFileInfo(In(Case.Same))));
+    }
     // The first look tells what is there alike, and where the attributes
     // show a link (Windows' links, and Wine's to a folder) that it is one.
     const THostFileInfo First = Host.FileInfo(In(Case.Name));
     EXPECT_EQ(First.Kind, Case.Kind);
     EXPECT_EQ(First.Size, Case.Size);
     const bool Shown = Case.Kind == THostFileInfo::Folder || Link.Made() == TLinkMade::Reparse;
-    if (Shown && std::string_view(Case.Name).back() != '\\')
+    if (Shown && std::string_view(Case.Name).back() != '\\') {
       EXPECT_EQ(First.Link, Case.Link);
+    }
   }
   // Wine shows a Unix link that leads nowhere as nothing at all.
   for (const bool Full : {false, true}) {
     const THostFileInfo Nowhere =
         Full ? Host.IdentifiedFileInfo(In("gone")) : Host.FileInfo(In("gone"));
     EXPECT_EQ(Nowhere.Kind, THostFileInfo::Missing);
-    if (Link.Made() == TLinkMade::Reparse)
+    if (Link.Made() == TLinkMade::Reparse) {
       EXPECT_TRUE(Nowhere.Link);
+    }
   }
 }
 

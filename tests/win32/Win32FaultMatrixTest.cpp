@@ -53,10 +53,6 @@ const TMatrixCase Cases[] = {
      true},
 };
 
-std::ostream& operator<<(std::ostream& Out, const TMatrixCase& Case) {
-  return Out << Case.Name;
-}
-
 TWin32Host& Win32Host() {
   return dynamic_cast<TWin32Host&>(HostPlatform());
 }
@@ -183,8 +179,9 @@ protected:
       EXPECT_EQ(FileSetIn(Prefix.Data()), Sets().Accented) << Where << ": installed, it says";
       EXPECT_EQ(FileSetIn(Prefix.Backup()), Sets().English) << Where << ": backed up, it says";
     }
-    if (Step == TStep::Restore && S.Form->Label6->Caption() == "Inst:EN")
+    if (Step == TStep::Restore && S.Form->Label6->Caption() == "Inst:EN") {
       EXPECT_EQ(FileSetIn(Prefix.Data()), Sets().English) << Where << ": restored, it says";
+    }
   }
 
   static int CountLost(const GamePrefix& Prefix) {
