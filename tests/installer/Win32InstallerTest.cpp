@@ -277,3 +277,38 @@ TEST_F(InstallerTest, Win32RestorePutsTheEnglishFileInPlaceOfALinkToItsBackup) {
   EXPECT_EQ(FilesIn(Prefix.Data()), English);
   EXPECT_FALSE(HostIdentifiedFileInfo(Utf8(Prefix.Data() / "Qm2.dei")).Link);
 }
+
+// Where the system cannot say where a handle's file lies (some network
+// redirectors), Wine's links cannot be told from their files: a backed-up
+// name whose file has one name and is the game's all the same is still no
+// backup, and nothing English is lost whichever way the link goes.
+TEST_F(InstallerTest, Win32ALinkTheHostCannotTellForOneIsStillNoBackup) {
+  const TFinalPathsUnknown Unknown;
+  for (const bool GameIsTheLink : {false, true}) {
+    SCOPED_TRACE(GameIsTheLink ? "the game's file a link" : "the backed-up file a link");
+    GamePrefix Own;
+    Own.RegisterGame();
+    if (GameIsTheLink)
+      Own.PutInstalled();
+    else
+      Own.PutEnglish();
+    const auto English = FilesIn(GameIsTheLink ? Own.Backup() : Own.Data());
+    fs::create_directories(Own.Backup());
+    fs::remove((GameIsTheLink ? Own.Data() : Own.Backup()) / "Qm2.dei");
+    const TLink Link = GameIsTheLink ? TLink(Own.Data() / "Qm2.dei", "Orig_en\\Qm2.dei")
+                                     : TLink(Own.Backup() / "Qm2.dei", "..\\Qm2.dei");
+    if (Link.Made() == TLinkMade::None)
+      GTEST_SKIP() << "no links can be made here";
+    Errors.clear();
+    TForm1& F = Start();
+    EXPECT_NE(F.Label7->Caption(), "Back:OK");
+    for (TButton* Button : {F.Button6, F.Button2})
+      if (Button->Enabled())
+        Click(Button);
+    const auto Data = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    for (std::size_t K = 0; K < English.size(); ++K)
+      EXPECT_TRUE(Data[K] == English[K] || Backup[K] == English[K]) << GamePrefix::Names[K];
+    fs::current_path(FSavedFolder);
+  }
+}

@@ -1,11 +1,23 @@
 #include "tests/support/Win32Links.h"
 
+#include "host/Host.h"
+#include "host/Win32Calls.h"
+#include "host/Win32Host.h"
+
 #include <algorithm>
 #include <windows.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+class TNoFinalPaths : public TWin32Calls {
+public:
+  DWORD GetFinalPathNameByHandleW(HANDLE, LPWSTR, DWORD) override {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+};
 
 bool IsReparsePoint(const fs::path& Path) {
   const DWORD Attributes = GetFileAttributesW(Path.wstring().c_str());
@@ -58,4 +70,12 @@ TLink::~TLink() {
     FFolder ? RemoveDirectoryW(FLink.wstring().c_str()) : DeleteFileW(FLink.wstring().c_str());
   else if (FMade == TLinkMade::Unix)
     RunUnix(FLink.parent_path(), L"rm -f '" + FLink.filename().wstring() + L"'");
+}
+
+TFinalPathsUnknown::TFinalPathsUnknown() : FCalls(std::make_unique<TNoFinalPaths>()) {
+  dynamic_cast<TWin32Host&>(HostPlatform()).UseCalls(FCalls.get());
+}
+
+TFinalPathsUnknown::~TFinalPathsUnknown() {
+  dynamic_cast<TWin32Host&>(HostPlatform()).UseCalls(nullptr);
 }

@@ -3,7 +3,10 @@
 // Links as a player's machine has them, for the tests of the Windows build.
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+class TWin32Calls;
 
 enum class TLinkMade {
   None,
@@ -30,4 +33,17 @@ private:
   std::filesystem::path FLink;
   TLinkMade FMade = TLinkMade::None;
   bool FFolder;
+};
+
+// While it lives, the Windows host is never told where a handle's file lies,
+// as some network redirectors answer: Wine's links look like their files.
+class TFinalPathsUnknown {
+public:
+  TFinalPathsUnknown();
+  ~TFinalPathsUnknown();
+  TFinalPathsUnknown(const TFinalPathsUnknown&) = delete;
+  TFinalPathsUnknown& operator=(const TFinalPathsUnknown&) = delete;
+
+private:
+  std::unique_ptr<TWin32Calls> FCalls;
 };

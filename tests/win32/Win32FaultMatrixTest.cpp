@@ -118,8 +118,8 @@ int RunCrashChild(int CaseIndex, int N, const fs::path& ExeFolder) {
 
 enum class TChildEnd { Finished, Crashed, Failed, Hung };
 
-// This program again, as the crash child of one run.
-TChildEnd RunChild(int CaseIndex, int N, const fs::path& ExeFolder) {
+// This program again, as the crash child of one run; Code is how it ended.
+TChildEnd RunChild(int CaseIndex, int N, const fs::path& ExeFolder, DWORD& Code) {
   wchar_t Self[MAX_PATH];
   GetModuleFileNameW(nullptr, Self, MAX_PATH);
   std::wstring Line = L"\"" + std::wstring(Self) + L"\" " + ChildSwitch + L" " +
@@ -129,11 +129,12 @@ TChildEnd RunChild(int CaseIndex, int N, const fs::path& ExeFolder) {
   Start.cb = sizeof Start;
   PROCESS_INFORMATION Child{};
   if (!CreateProcessW(Self, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Start,
-                      &Child))
+                      &Child)) {
+    Code = GetLastError();
     return TChildEnd::Failed;
+  }
   CloseHandle(Child.hThread);
   const bool Ended = WaitForSingleObject(Child.hProcess, 60000) == WAIT_OBJECT_0;
-  DWORD Code = 1;
   if (!Ended)
     TerminateProcess(Child.hProcess, 1);
   GetExitCodeProcess(Child.hProcess, &Code);
@@ -326,8 +327,9 @@ TEST_P(Win32FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
       TempFolder Exe;
       ++Runs;
       if (Mode.Error == 0) {
-        const TChildEnd End = RunChild(GetParam(), N, Exe.Path());
-        EXPECT_EQ(End, TChildEnd::Crashed) << Where;
+        DWORD Code = 0;
+        const TChildEnd End = RunChild(GetParam(), N, Exe.Path(), Code);
+        EXPECT_EQ(End, TChildEnd::Crashed) << Where << ": the child ended with " << Code;
         Faults += End == TChildEnd::Crashed;
       } else {
         TWin32FaultCalls Calls;
