@@ -112,6 +112,19 @@ class TRefusingCalls : public TWin32Calls {
 public:
   bool RefuseFlush = false;
   bool RefusePartialRename = false;
+  // A read-only file keeps every writer out, as on Windows; Wine run by
+  // root lets root write all the same.
+  bool ReadOnlyKeepsWritersOut = false;
+
+  HANDLE CreateFileW(LPCWSTR Name, DWORD Access, DWORD Share, DWORD Disposition,
+                     DWORD Flags) override {
+    const DWORD Attributes = TWin32Calls::GetFileAttributesW(Name);
+    if (!ReadOnlyKeepsWritersOut || !(Access & GENERIC_WRITE) ||
+        Attributes == INVALID_FILE_ATTRIBUTES || !(Attributes & FILE_ATTRIBUTE_READONLY))
+      return TWin32Calls::CreateFileW(Name, Access, Share, Disposition, Flags);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
 
   BOOL FlushFileBuffers(HANDLE File) override {
     if (!RefuseFlush)
@@ -278,6 +291,9 @@ TEST_F(Win32HostTest, AReadOnlyFileMovesToAnotherVolumeAndBackAndStaysReadOnly) 
   const TOtherVolume Other(Folder);
   if (!Other.WhyNot().empty())
     GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls AsWindows;
+  AsWindows.ReadOnlyKeepsWritersOut = true;
+  Host.UseCalls(&AsWindows);
   WritePlaceholder(Folder / "from", 70000);
   const auto Bytes = ReadBytes(Folder / "from");
   ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
@@ -293,6 +309,7 @@ TEST_F(Win32HostTest, AReadOnlyFileMovesToAnotherVolumeAndBackAndStaysReadOnly) 
   EXPECT_TRUE(IsReadOnly(Folder / "back"));
   EXPECT_FALSE(fs::exists(Other / "to"));
   EXPECT_FALSE(fs::exists(Folder / "back.partial"));
+  Host.UseCalls(nullptr);
 }
 
 // A copy that cannot be made durable or put in place goes, read-only or not,
@@ -302,6 +319,7 @@ TEST_F(Win32HostTest, AReadOnlyCopyThatFailsIsRemovedAndTheSourceStays) {
   if (!Other.WhyNot().empty())
     GTEST_SKIP() << Other.WhyNot();
   TRefusingCalls Refusing;
+  Refusing.ReadOnlyKeepsWritersOut = true;
   Host.UseCalls(&Refusing);
   for (const bool Flush : {true, false}) {
     SCOPED_TRACE(Flush ? "the flush refused" : "the rename refused");
@@ -385,6 +403,58 @@ TEST_F(Win32HostTest, LinksAreLinksAndNeverSecondNames) {
       EXPECT_TRUE(Nowhere.Link);
     }
   }
+}
+
+// Windows shows its links, and others' placeholders, as reparse points:
+// only one that stands for another name is a link. Wine makes none, so the
+// calls show one for a name here as Windows would, with its tag.
+TEST_F(Win32HostTest, OnlyAReparsePointStandingForAnotherNameIsALink) {
+  class TReparseCalls : public TWin32Calls {
+  public:
+    std::wstring Marked;
+    DWORD Tag = 0;
+    HANDLE CreateFileW(LPCWSTR Name, DWORD Access, DWORD Share, DWORD Disposition,
+                       DWORD Flags) override {
+      const HANDLE Opened = TWin32Calls::CreateFileW(Name, Access, Share, Disposition, Flags);
+      if (Name == Marked && (Flags & FILE_FLAG_OPEN_REPARSE_POINT))
+        FPoint = Opened;
+      return Opened;
+    }
+    BOOL GetFileInformationByHandle(HANDLE File, BY_HANDLE_FILE_INFORMATION* Info) override {
+      const BOOL Got = TWin32Calls::GetFileInformationByHandle(File, Info);
+      if (Got && File == FPoint)
+        Info->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+      return Got;
+    }
+    BOOL GetFileInformationByHandleEx(HANDLE File, FILE_INFO_BY_HANDLE_CLASS Class, void* Info,
+                                      DWORD Size) override {
+      if (File != FPoint || Class != FileAttributeTagInfo)
+        return TWin32Calls::GetFileInformationByHandleEx(File, Class, Info, Size);
+      static_cast<FILE_ATTRIBUTE_TAG_INFO*>(Info)->ReparseTag = Tag;
+      return TRUE;
+    }
+
+  private:
+    HANDLE FPoint = INVALID_HANDLE_VALUE;
+  } Calls;
+  WriteText(Folder / "point", "12345");
+  Calls.Marked = WideFromUtf8(In("point"));
+  Host.UseCalls(&Calls);
+  const std::pair<DWORD, bool> Cases[] = {
+      {IO_REPARSE_TAG_SYMLINK, true},
+      {IO_REPARSE_TAG_MOUNT_POINT, true},
+      {IO_REPARSE_TAG_CLOUD_6, false},
+      {IO_REPARSE_TAG_DEDUP, false},
+  };
+  for (const auto& [Tag, Link] : Cases) {
+    SCOPED_TRACE(Tag);
+    Calls.Tag = Tag;
+    const THostFileInfo Found = Host.IdentifiedFileInfo(In("point"));
+    EXPECT_EQ(Found.Link, Link);
+    EXPECT_EQ(Found.Kind, THostFileInfo::File);
+    EXPECT_EQ(Found.Size, 5);
+  }
+  Host.UseCalls(nullptr);
 }
 
 // Removing a name removes that name: a link itself, never what it leads to,
