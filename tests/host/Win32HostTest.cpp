@@ -111,6 +111,7 @@ private:
 class TRefusingCalls : public TWin32Calls {
 public:
   bool RefuseFlush = false;
+  bool RefuseClose = false; // the handle goes all the same
   bool RefusePartialRename = false;
   // A read-only file keeps every writer out, as on Windows; Wine run by
   // root lets root write all the same.
@@ -129,6 +130,13 @@ public:
   BOOL FlushFileBuffers(HANDLE File) override {
     if (!RefuseFlush)
       return TWin32Calls::FlushFileBuffers(File);
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return FALSE;
+  }
+  BOOL CloseHandle(HANDLE File) override {
+    const BOOL Closed = TWin32Calls::CloseHandle(File);
+    if (!RefuseClose)
+      return Closed;
     SetLastError(ERROR_HANDLE_DISK_FULL);
     return FALSE;
   }
@@ -321,10 +329,14 @@ TEST_F(Win32HostTest, AReadOnlyCopyThatFailsIsRemovedAndTheSourceStays) {
   TRefusingCalls Refusing;
   Refusing.ReadOnlyKeepsWritersOut = true;
   Host.UseCalls(&Refusing);
-  for (const bool Flush : {true, false}) {
-    SCOPED_TRACE(Flush ? "the flush refused" : "the rename refused");
-    Refusing.RefuseFlush = Flush;
-    Refusing.RefusePartialRename = !Flush;
+  const std::pair<const char*, bool TRefusingCalls::*> Refusals[] = {
+      {"the flush refused", &TRefusingCalls::RefuseFlush},
+      {"the close refused", &TRefusingCalls::RefuseClose},
+      {"the rename refused", &TRefusingCalls::RefusePartialRename},
+  };
+  for (const auto& [What, Refusal] : Refusals) {
+    SCOPED_TRACE(What);
+    Refusing.*Refusal = true;
     WritePlaceholder(Folder / "from", 70000);
     const auto Bytes = ReadBytes(Folder / "from");
     ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
@@ -332,6 +344,7 @@ TEST_F(Win32HostTest, AReadOnlyCopyThatFailsIsRemovedAndTheSourceStays) {
     EXPECT_EQ(ReadBytes(Folder / "from"), Bytes);
     EXPECT_FALSE(fs::exists(Other / "to"));
     EXPECT_FALSE(fs::exists(Other / "to.partial"));
+    Refusing.*Refusal = false;
     SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove(Folder / "from");
   }
