@@ -113,6 +113,7 @@ public:
   bool RefuseFlush = false;
   bool RefuseClose = false; // the handle goes all the same
   bool RefusePartialRename = false;
+  bool RefuseDelete = false; // as for a file another program holds
   // A read-only file keeps every writer out, as on Windows; Wine run by
   // root lets root write all the same.
   bool ReadOnlyKeepsWritersOut = false;
@@ -138,6 +139,12 @@ public:
     if (!RefuseClose)
       return Closed;
     SetLastError(ERROR_HANDLE_DISK_FULL);
+    return FALSE;
+  }
+  BOOL DeleteFileW(LPCWSTR Name) override {
+    if (!RefuseDelete)
+      return TWin32Calls::DeleteFileW(Name);
+    SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
   }
   BOOL MoveFileExW(LPCWSTR From, LPCWSTR To, DWORD Flags) override {
@@ -317,6 +324,23 @@ TEST_F(Win32HostTest, AReadOnlyFileMovesToAnotherVolumeAndBackAndStaysReadOnly) 
   EXPECT_TRUE(IsReadOnly(Folder / "back"));
   EXPECT_FALSE(fs::exists(Other / "to"));
   EXPECT_FALSE(fs::exists(Folder / "back.partial"));
+  Host.UseCalls(nullptr);
+}
+
+// A source that another program holds stays where it is after its copy
+// landed: two whole copies, and the move says it was not done.
+TEST_F(Win32HostTest, AMoveToAnotherVolumeWhoseSourceCannotGoSaysSo) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls Refusing;
+  Refusing.RefuseDelete = true;
+  Host.UseCalls(&Refusing);
+  WritePlaceholder(Folder / "from", 70000);
+  const auto Bytes = ReadBytes(Folder / "from");
+  EXPECT_FALSE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+  EXPECT_EQ(ReadBytes(Folder / "from"), Bytes);
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
   Host.UseCalls(nullptr);
 }
 
