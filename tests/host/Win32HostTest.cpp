@@ -114,6 +114,7 @@ public:
   bool RefuseClose = false; // the handle goes all the same
   bool RefusePartialRename = false;
   bool RefuseDelete = false; // as for a file another program holds
+  bool RefuseReplacing = false;
   // A read-only file keeps every writer out, as on Windows; Wine run by
   // root lets root write all the same.
   bool ReadOnlyKeepsWritersOut = false;
@@ -148,7 +149,9 @@ public:
     return FALSE;
   }
   BOOL MoveFileExW(LPCWSTR From, LPCWSTR To, DWORD Flags) override {
-    if (!RefusePartialRename || !std::wstring_view(From).ends_with(L".partial"))
+    const bool Refused = (RefusePartialRename && std::wstring_view(From).ends_with(L".partial")) ||
+                         (RefuseReplacing && (Flags & MOVEFILE_REPLACE_EXISTING));
+    if (!Refused)
       return TWin32Calls::MoveFileExW(From, To, Flags);
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -538,6 +541,27 @@ TEST_F(Win32HostTest, AMoveInPlaceOfALinkToTheMovingFileReplacesTheLink) {
   EXPECT_EQ(ReadBytes(Folder / "Qm2.dei"), English);
   EXPECT_FALSE(Host.IdentifiedFileInfo(In("Qm2.dei")).Link);
   EXPECT_FALSE(Host.IdentifiedFileInfo(In("Orig_en\\Qm2.dei")).Exists());
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 2u);
+}
+
+// Where nothing can take a link's place, the link stays, and so does what
+// it leads to: the new file is not made rather than made through it.
+TEST_F(Win32HostTest, ALinkThatCannotBeReplacedStaysAndSoDoesWhatItLeadsTo) {
+  WriteText(Folder / "precious", "another program's file");
+  const auto Precious = ReadBytes(Folder / "precious");
+  const TLink Link(Folder / "Qm2.dei.new", "precious");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  TRefusingCalls Refusing;
+  Refusing.RefuseReplacing = true;
+  Host.UseCalls(&Refusing);
+  HostByteFile File;
+  Host.CreateNew(File, In("Qm2.dei.new"));
+  // Windows removes its own links itself, with no file put in their place.
+  EXPECT_EQ(File.IsOpen(), Link.Made() == TLinkMade::Reparse);
+  Host.CloseFile(File);
+  Host.UseCalls(nullptr);
+  EXPECT_EQ(ReadBytes(Folder / "precious"), Precious);
   EXPECT_EQ(Host.ListFolder(In("")).size(), 2u);
 }
 
