@@ -53,6 +53,8 @@ struct THostFileInfo {
   std::uint64_t Volume = 0;
   std::uint64_t Index = 0;
   bool Identified = false;
+  // How many names the file has (its hard links), where Identified.
+  std::uint32_t Names = 0;
   // The name is a symbolic link: what it shows is another name's file.
   bool Link = false;
   int Error = 0; // when Unreadable: why, as an I/O error number (Windows' numbering)

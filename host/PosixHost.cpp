@@ -181,6 +181,7 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
   Found.Size = S_ISDIR(Info.st_mode) ? 0 : static_cast<std::int64_t>(Info.st_size);
   Found.Volume = static_cast<std::uint64_t>(Info.st_dev);
   Found.Index = static_cast<std::uint64_t>(Info.st_ino);
+  Found.Names = static_cast<std::uint32_t>(Info.st_nlink);
   Found.Identified = true;
   return Found;
 }

@@ -56,6 +56,17 @@ bool CopyAll(TPosixCalls& Sys, int Source, int Target) {
   }
 }
 
+// Makes the folder holding Path durable, its names included. A file system
+// that cannot sync a folder (EINVAL) keeps nothing there to wait for.
+bool SyncFolderOf(TPosixCalls& Sys, const std::string& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "."
+                             : Slash == 0               ? "/"
+                                                        : Path.substr(0, Slash);
+  TCopyFd Fd(Sys, Sys.Open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  return Fd.Get() >= 0 && (Sys.Fsync(Fd.Get()) == 0 || errno == EINVAL);
+}
+
 // A move between file systems: a whole, durable copy under a temporary name
 // beside To, renamed into place, and only then the source removed. Stopped
 // anywhere, the source is whole and To is either absent or whole.
@@ -63,14 +74,19 @@ bool CopyAcross(TPosixCalls& Sys, const std::string& From, const std::string& To
   const std::string Partial = PosixPartialName(To);
   // A scrap of an earlier copy that was stopped: nobody else's file.
   Sys.Unlink(Partial.c_str());
-  TCopyFd Source(Sys, Sys.Open(From.c_str(), O_RDONLY | O_CLOEXEC, 0));
+  // O_NONBLOCK: a FIFO with that name would hold the open until a writer
+  // came; it is no file to copy.
+  TCopyFd Source(Sys, Sys.Open(From.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
   struct stat Info;
-  if (Source.Get() < 0 || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode))
+  if (Source.Get() < 0 || fstat(Source.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+      fcntl(Source.Get(), F_SETFL, fcntl(Source.Get(), F_GETFL) & ~O_NONBLOCK) != 0)
     return false;
   bool Good;
   {
-    TCopyFd Target(Sys, Sys.Open(Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                 Info.st_mode & 07777));
+    // Made new, never through a link or a scrap that could not be removed.
+    TCopyFd Target(Sys,
+                   Sys.Open(Partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            Info.st_mode & 07777));
     if (Target.Get() < 0)
       return false;
     struct stat Copied;
@@ -89,8 +105,10 @@ bool CopyAcross(TPosixCalls& Sys, const std::string& From, const std::string& To
     Sys.Unlink(Partial.c_str());
     return false;
   }
-  // Both copies are whole now; a source that stays is a second copy, not a loss.
-  return Sys.Unlink(From.c_str()) == 0;
+  // Both copies are whole now; a source that stays is a second copy, not a
+  // loss. It goes only once the copy's name is on disk too, so that a power
+  // cut in between cannot take both.
+  return SyncFolderOf(Sys, To) && Sys.Unlink(From.c_str()) == 0;
 }
 
 } // namespace

@@ -7,17 +7,21 @@
 
 #include <string>
 
+class TWin32Calls;
+
 // UTF-8 to UTF-16 and back, for the front end and the tests too.
 std::wstring WideFromUtf8(const std::string& Text);
 std::string Utf8FromWide(const std::wstring& Text);
 
 class TWin32Host : public THost {
 public:
+  TWin32Host();
   ~TWin32Host() override;
 
   bool FileExists(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
+  // The name goes, never what a link there leads to; a read-only file too.
   bool RemoveFile(const std::string& Path) override;
   // Never replaces: fails, changing nothing, when To exists.
   bool RenameFile(const std::string& From, const std::string& To) override;
@@ -25,6 +29,9 @@ public:
   // Attributes only: which file it is takes a handle and, under Wine, a
   // round trip to the mount manager for the volume's serial.
   THostFileInfo FileInfo(const std::string& Path) override;
+  // A link is a reparse point that stands for another name (Windows), or a
+  // name whose file is found elsewhere than in its folder (a Unix link under
+  // Wine, which shows it as the file it leads to).
   THostFileInfo IdentifiedFileInfo(const std::string& Path) override;
   // A file that cannot be opened with share mode 0 is held by another program.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
@@ -61,6 +68,10 @@ public:
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
 
+  // The kernel32 file calls it makes; nullptr gives back the real ones.
+  void UseCalls(TWin32Calls* Calls);
+
 private:
   void* FKey = nullptr; // the open HKEY
+  TWin32Calls* FCalls;
 };

@@ -87,7 +87,7 @@ std::int32_t TFolderLook::GameTotal() const {
 std::int32_t TFolderLook::BackupTotal() const {
   std::int32_t Total = 0;
   for (const TNamedFile& File : Files)
-    if (File.Backup.Kind == THostFileInfo::File && !File.Backup.Link)
+    if (File.Backup.Kind == THostFileInfo::File && !File.BackupIsLink())
       Total = AddWrapping(Total, CountedSize(File.Backup));
   return Total;
 }

@@ -21,10 +21,18 @@ struct TNamedFile {
 
   // One file under both names: a move that was stopped between its link
   // and its unlink. It is moved; only the game folder's name is left over.
-  bool TwoNames() const { return !Game.Link && !Backup.Link && Game.SameAs(Backup); }
-  bool EnglishInGame() const { return IsEnglish(Game); }
+  bool TwoNames() const {
+    return !Game.Link && !Backup.Link && Game.Names > 1 && Game.SameAs(Backup);
+  }
   // A link in the backup folder is no copy: it shows another name's file.
-  bool EnglishInBackup() const { return !Backup.Link && IsEnglish(Backup); }
+  // So is a name whose file has one name and is the game's all the same,
+  // when the game's is no known link: one of the two is a link that the
+  // host could not tell for one.
+  bool BackupIsLink() const {
+    return Backup.Link || (!Game.Link && Backup.Names == 1 && Backup.SameAs(Game));
+  }
+  bool EnglishInGame() const { return IsEnglish(Game); }
+  bool EnglishInBackup() const { return !BackupIsLink() && IsEnglish(Backup); }
 
 private:
   bool IsEnglish(const THostFileInfo& Info) const;

@@ -23,7 +23,7 @@ int BackupShortfall(const TFolderLook& Look, std::int32_t OrigTotal) {
   for (const TNamedFile& File : Look.Files) {
     // A file already in the backup folder is never replaced; a link there is no copy.
     const THostFileInfo* Found = File.Backup.Exists() ? &File.Backup : &File.Game;
-    if (Found->Kind != THostFileInfo::File || (Found == &File.Backup && File.Backup.Link)) {
+    if (Found->Kind != THostFileInfo::File || (Found == &File.Backup && File.BackupIsLink())) {
       ++Missing;
       continue;
     }

@@ -8,12 +8,11 @@
 #include "components/SysUtils.h"
 #include "components/TApplication.h"
 #include "installer/TForm1.h"
-#include "tests/support/AccentTable.h"
 #include "tests/support/FaultHost.h"
 #include "tests/support/GamePrefix.h"
+#include "tests/support/MatrixSets.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -26,74 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using TBytes = std::vector<std::uint8_t>;
-using TFileSet = std::vector<TBytes>; // the five files in GamePrefix::Names order
-
-// Read whole in one go: the matrix reads the folders after every run.
-TBytes Slurp(const fs::path& File) {
-  std::ifstream In(File, std::ios::binary);
-  TBytes Bytes(static_cast<std::size_t>(fs::file_size(File)));
-  In.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-  return Bytes;
-}
-
-TFileSet FilesIn(const fs::path& Folder) {
-  TFileSet Files;
-  for (const char* Name : GamePrefix::Names)
-    Files.push_back(fs::is_regular_file(Folder / Name) ? Slurp(Folder / Name) : TBytes{});
-  return Files;
-}
-
-// The sets a run is judged by: the English originals, each file different,
-// and the stored files as written with and without accents.
-struct TSets {
-  TFileSet English;
-  TFileSet Accented;
-  TFileSet Plain;
-};
-
-const TSets& Sets() {
-  static const TSets Made = [] {
-    TSets S;
-    {
-      GamePrefix Scratch;
-      Scratch.PutEnglish();
-      S.English = FilesIn(Scratch.Data());
-    }
-    TForm1 Form(nullptr);
-    for (int K = 0; K < 5; ++K) {
-      TMemoryStream* Data = Form.BinList1->Items()->ItemAt(K)->ItemData();
-      const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
-      S.Accented.emplace_back(Bytes + 4, Bytes + Data->Size());
-      S.Plain.push_back(Through(StripTable, S.Accented.back()));
-    }
-    return S;
-  }();
-  return Made;
-}
-
-// One letter per file for the tables: English, Czech with accents, czech
-// without, 0 bytes, missing, or anything else.
-std::string Marks(const fs::path& Folder, const TFileSet& Files) {
-  std::string Line;
-  for (std::size_t K = 0; K < Files.size(); ++K) {
-    const fs::path File = Folder / GamePrefix::Names[K];
-    if (!fs::exists(File))
-      Line += '-';
-    else if (Files[K] == Sets().English[K])
-      Line += 'E';
-    else if (Files[K] == Sets().Accented[K])
-      Line += 'C';
-    else if (Files[K] == Sets().Plain[K])
-      Line += 'c';
-    else if (fs::is_regular_file(File) && Files[K].empty())
-      Line += '0';
-    else
-      Line += '?';
-  }
-  return Line;
-}
 
 // One life of the program on the folders of the prefix in use: the window
 // built and started as the program entry does it.
@@ -219,26 +150,26 @@ protected:
   const TFileSet& Localised() const { return Op().KeepDiacritics ? Sets().Accented : Sets().Plain; }
 
   bool Succeeded(TStep Step, const GamePrefix& Prefix) const {
-    const TFileSet Data = FilesIn(Prefix.Data());
+    const TFileSet Data = FileSetIn(Prefix.Data());
     if (Step == TStep::Restore)
       return Data == Sets().English;
-    return Data == Localised() && FilesIn(Prefix.Backup()) == Sets().English;
+    return Data == Localised() && FileSetIn(Prefix.Backup()) == Sets().English;
   }
 
   // A success the window claims must be what the folders hold.
   void CheckClaims(TSession& S, TStep Step, const GamePrefix& Prefix, const std::string& Where) {
     if (Step == TStep::Install && S.Form->Label5->Caption() == "CS instalována") {
-      EXPECT_EQ(FilesIn(Prefix.Data()), Localised()) << Where << ": installed, it says";
-      EXPECT_EQ(FilesIn(Prefix.Backup()), Sets().English) << Where << ": backed up, it says";
+      EXPECT_EQ(FileSetIn(Prefix.Data()), Localised()) << Where << ": installed, it says";
+      EXPECT_EQ(FileSetIn(Prefix.Backup()), Sets().English) << Where << ": backed up, it says";
     }
     if (Step == TStep::Restore && S.Form->Label6->Caption() == "Inst:EN") {
-      EXPECT_EQ(FilesIn(Prefix.Data()), Sets().English) << Where << ": restored, it says";
+      EXPECT_EQ(FileSetIn(Prefix.Data()), Sets().English) << Where << ": restored, it says";
     }
   }
 
   int CountLost(const GamePrefix& Prefix) const {
-    const TFileSet Data = FilesIn(Prefix.Data());
-    const TFileSet Backup = FilesIn(Prefix.Backup());
+    const TFileSet Data = FileSetIn(Prefix.Data());
+    const TFileSet Backup = FileSetIn(Prefix.Backup());
     int Lost = 0;
     for (std::size_t K = 0; K < 5; ++K)
       Lost += Data[K] != Sets().English[K] && Backup[K] != Sets().English[K];
@@ -246,15 +177,15 @@ protected:
   }
 
   std::string Picture(const GamePrefix& Prefix) const {
-    return "data " + Marks(Prefix.Data(), FilesIn(Prefix.Data())) + ", backup " +
-           Marks(Prefix.Backup(), FilesIn(Prefix.Backup()));
+    return "data " + Marks(Prefix.Data(), FileSetIn(Prefix.Data())) + ", backup " +
+           Marks(Prefix.Backup(), FileSetIn(Prefix.Backup()));
   }
 
   // A whole English game, or a whole Czech one with the whole English set backed up.
   static bool Complete(const GamePrefix& Prefix) {
-    const TFileSet Data = FilesIn(Prefix.Data());
+    const TFileSet Data = FileSetIn(Prefix.Data());
     return Data == Sets().English || ((Data == Sets().Accented || Data == Sets().Plain) &&
-                                      FilesIn(Prefix.Backup()) == Sets().English);
+                                      FileSetIn(Prefix.Backup()) == Sets().English);
   }
 
   // After a run: no English file lost; a fresh start that tells the truth
@@ -262,8 +193,8 @@ protected:
   // within two presses; and the next Install losing nothing either.
   void CheckAfter(const GamePrefix& Prefix, const fs::path& ExeFolder, TMode Mode, int N,
                   THostCall Kind, const std::string& Where) {
-    const TFileSet Data = FilesIn(Prefix.Data());
-    const TFileSet Backup = FilesIn(Prefix.Backup());
+    const TFileSet Data = FileSetIn(Prefix.Data());
+    const TFileSet Backup = FileSetIn(Prefix.Backup());
     const int Lost = CountLost(Prefix);
     EXPECT_EQ(Lost, 0) << Where << ": " << Picture(Prefix);
     FLost += Lost;

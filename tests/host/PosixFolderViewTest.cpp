@@ -4,7 +4,8 @@
 
 #include "components/SysUtils.h"
 #include "host/PosixHost.h"
-#include "tests/support/TempFolder.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/host/RefusingCalls.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,15 +46,14 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
   // A link is listed as what it leads to.
   fs::create_directory_symlink("..", Folder.Path() / "Data" / "Game" / "Up");
   // The names asked about, in the spellings a handler uses.
-  const std::vector<std::string> Probes = {"\\data\\game\\",
-                                           "\\data\\game\\Qm2.dei",
-                                           "\\data\\game\\Qm2.dem",
-                                           "\\data\\game\\qm2.DEM",
-                                           "\\data\\game\\Orig_en\\",
-                                           "\\data\\game\\ORIG_EN\\",
-                                           "\\data\\game\\Orig_en\\Qm2.dei",
-                                           "\\DATA\\GAME\\Orig_EN\\Qm2.dem",
-                                           "\\data\\game\\new.txt"};
+  const std::vector<std::string> Probes = {
+      "\\data\\game\\",          "\\data\\game\\Qm2.dei",          "\\data\\game\\Qm2.dem",
+      "\\data\\game\\qm2.DEM",   "\\data\\game\\qm2.dem",          "\\data\\game\\Orig_en\\",
+      "\\data\\game\\ORIG_EN\\", "\\data\\game\\Orig_en\\Qm2.dei", "\\DATA\\GAME\\Orig_EN\\Qm2.dem",
+      "\\data\\game\\new.txt"};
+  // The moves' calls, one of which may do its work and then say no.
+  TRefusingCalls Calls;
+  Calls.Root = Root;
   const std::vector<TStep> Steps = {
       {"nothing yet", [](THost&, const std::string&) { return true; }},
       {"the backup folder made",
@@ -97,8 +97,17 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
        }},
       {"a file removed",
        [](THost& H, const std::string& R) { return H.RemoveFile(R + "\\data\\game\\qm2.dem"); }},
+      {"a move that said no once it was done",
+       [&](THost& H, const std::string& R) {
+         Calls.Fail = "renameat2 Data/Game/NEW.txt Data/Game/Orig_en/Moved.txt";
+         Calls.FailDone = true;
+         return !H.RenameFile(R + "\\data\\game\\new.txt",
+                              R + "\\data\\game\\orig_en\\Moved.txt") &&
+                Calls.Fail.empty();
+       }},
   };
   TPosixHost Viewed;
+  Viewed.UseCalls(&Calls);
   Viewed.OpenView();
   for (const TStep& Step : Steps) {
     ASSERT_TRUE(Step.Do(Viewed, Root)) << Step.What;
@@ -116,53 +125,40 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
   Viewed.CloseView();
 }
 
-// A move to another file system that copied the file but could not remove
-// the source fails with the file under both names; the view shows both.
-TEST(PosixFolderView, AFailedMoveThatLeftBothNamesIsSeenAsTheDiskHasIt) {
-  class TSourceStays : public TPosixCalls {
-  public:
-    int RenameNoReplace(const char*, const char*) override { return Refuse(EXDEV); }
-    int Unlink(const char* Path) override {
-      return std::string(Path).find(".partial") == std::string::npos ? Refuse(EACCES)
-                                                                     : TPosixCalls::Unlink(Path);
-    }
-
-  private:
-    static int Refuse(int Error) {
-      errno = Error;
-      return -1;
-    }
-  };
+// What a view read is kept only while it is open: before and after, and in
+// the next view, the host sees what others changed meanwhile.
+TEST(PosixFolderView, OnlyAnOpenViewKeepsWhatItRead) {
   TempFolder Folder;
   const std::string Root = Folder.Path().string();
-  fs::create_directories(Folder.Path() / "game" / "Orig_en");
-  WriteBytes(Folder.Path() / "game" / "Qm2.dei", {1, 2, 3});
-  TSourceStays Calls;
-  TPosixHost Viewed;
-  Viewed.UseCalls(&Calls);
-  Viewed.OpenView();
-  ASSERT_FALSE(Viewed.RenameFile(Root + "\\game\\Qm2.dei", Root + "\\game\\Orig_en\\Qm2.dei"));
-  TPosixHost Fresh;
-  for (const char* Listing : {"\\game\\", "\\game\\orig_en\\"})
-    EXPECT_EQ(Listed(Viewed, Root + Listing), Listed(Fresh, Root + Listing)) << Listing;
-  const THostFileInfo Seen = Viewed.FileInfo(Root + "\\GAME\\ORIG_EN\\QM2.DEI");
-  EXPECT_EQ(Seen.Kind, THostFileInfo::File);
-  Viewed.CloseView();
+  WriteBytes(Folder.Path() / "Qm2.dei", {1, 2, 3});
+  const auto Respell = [&](const char* From, const char* To) {
+    fs::rename(Folder.Path() / From, Folder.Path() / To);
+  };
+  TPosixHost Host;
+  EXPECT_EQ(Host.FileInfo(Root + "\\qm2.dei").Kind, THostFileInfo::File);
+  Respell("Qm2.dei", "QM2.DEI");
+  EXPECT_EQ(Host.FileInfo(Root + "\\qm2.dei").Kind, THostFileInfo::File) << "no view open";
+  Host.OpenView();
+  EXPECT_EQ(Host.FileInfo(Root + "\\qm2.dei").Kind, THostFileInfo::File);
+  Host.CloseView();
+  Respell("QM2.DEI", "Qm2.DEI");
+  Host.OpenView();
+  EXPECT_EQ(Host.FileInfo(Root + "\\qm2.dei").Kind, THostFileInfo::File) << "the next view";
+  Host.CloseView();
 }
 
-// A relative name follows the current folder even inside a view.
-TEST(PosixFolderView, ARelativeNameFollowsTheCurrentFolder) {
+// A relative path follows the current folder, which a handler may change.
+TEST(PosixFolderView, ARelativePathFollowsTheCurrentFolder) {
   TempFolder Folder;
-  fs::create_directories(Folder.Path() / "one" / "data");
-  fs::create_directories(Folder.Path() / "two" / "data");
-  WriteBytes(Folder.Path() / "one" / "data" / "Qm2.dei", {1});
-  const fs::path Saved = fs::current_path();
-  TPosixHost Viewed;
-  Viewed.OpenView();
-  ASSERT_TRUE(Viewed.SetCurrentFolder((Folder.Path() / "one").string()));
-  EXPECT_EQ(Viewed.FileInfo("data\\Qm2.dei").Kind, THostFileInfo::File);
-  ASSERT_TRUE(Viewed.SetCurrentFolder((Folder.Path() / "two").string()));
-  EXPECT_EQ(Viewed.FileInfo("data\\Qm2.dei").Kind, THostFileInfo::Missing);
-  Viewed.CloseView();
-  fs::current_path(Saved);
+  fs::create_directories(Folder.Path() / "A" / "data");
+  fs::create_directories(Folder.Path() / "B" / "data");
+  WriteBytes(Folder.Path() / "A" / "data" / "Qm2.dei", {1});
+  WriteBytes(Folder.Path() / "B" / "data" / "QM2.DEI", {1, 2});
+  TScopedCurrentFolder Here(Folder.Path() / "A");
+  TPosixHost Host;
+  Host.OpenView();
+  EXPECT_EQ(Host.FileInfo("data\\qm2.dei").Size, 1);
+  ASSERT_TRUE(Host.SetCurrentFolder((Folder.Path() / "B").string()));
+  EXPECT_EQ(Host.FileInfo("data\\qm2.dei").Size, 2);
+  Host.CloseView();
 }

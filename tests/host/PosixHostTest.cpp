@@ -2,13 +2,16 @@
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
+#include "host/PosixErrors.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/support/FaultHost.h"
 #include "tests/support/Unprivileged.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,41 @@ TEST_F(PosixHostTest, FileAndFolderExistence) {
   }
 }
 
+TEST_F(PosixHostTest, FileInfoTellsWhatHasTheName) {
+  WritePlaceholder(Temp / "File.bin", 3);
+  fs::create_directories(Temp / "Folder");
+  fs::create_symlink("Gone", Temp / "Dangling");
+  fs::create_symlink("Loop", Temp / "Loop");
+  struct TCase {
+    std::string Path;
+    THostFileInfo::TKind Kind;
+    std::int64_t Size;
+    bool Link;
+    int Error;
+  };
+  const std::vector<TCase> Cases = {
+      {At("File.bin"), THostFileInfo::File, 3, false, 0},
+      {At("Folder"), THostFileInfo::Folder, 0, false, 0},
+      {"/", THostFileInfo::Folder, 0, false, 0},
+      {At("Missing"), THostFileInfo::Missing, 0, false, 0},
+      // A link that leads nowhere, or round, names nothing.
+      {At("Dangling"), THostFileInfo::Missing, 0, true, 0},
+      {At("Loop"), THostFileInfo::Missing, 0, true, 0},
+      // A file asked for as a folder holds nothing.
+      {At("File.bin\\Inner"), THostFileInfo::Missing, 0, false, 0},
+      // A path that cannot be followed to its end cannot be looked at.
+      {At("Loop\\File.bin"), THostFileInfo::Unreadable, 0, false, InOutCode(ELOOP)},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    const THostFileInfo Found = Host.FileInfo(Case.Path);
+    EXPECT_EQ(Found.Kind, Case.Kind);
+    EXPECT_EQ(Found.Size, Case.Size);
+    EXPECT_EQ(Found.Link, Case.Link);
+    EXPECT_EQ(Found.Error, Case.Error);
+  }
+}
+
 TEST_F(PosixHostTest, CreateFolderMakesOneLevel) {
   EXPECT_TRUE(Host.CreateFolder(At("Orig_en")));
   EXPECT_TRUE(fs::is_directory(Temp / "Orig_en"));
@@ -99,20 +137,37 @@ TEST_F(PosixHostTest, RemoveFileRemovesFilesOnly) {
   EXPECT_FALSE(Host.RemoveFile(At("Qm2.dei")));
 }
 
-// A file's place is never taken by a folder, even where no file is there.
-TEST_F(PosixHostTest, MoveReplacingMovesNoFolder) {
+TEST_F(PosixHostTest, RemoveFileRemovesALinkNotWhatItLeadsTo) {
+  WritePlaceholder(Temp / "File.bin", 3);
   fs::create_directories(Temp / "Folder");
-  EXPECT_FALSE(Host.MoveReplacing(At("Folder"), At("Qm2.dei")));
+  fs::create_symlink("File.bin", Temp / "LinkToFile");
+  fs::create_symlink("Folder", Temp / "LinkToFolder");
+  fs::create_symlink("Gone", Temp / "Dangling");
+  for (const char* Link : {"LinkToFile", "LinkToFolder", "Dangling"}) {
+    SCOPED_TRACE(Link);
+    EXPECT_TRUE(Host.RemoveFile(At(Link)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / Link)));
+  }
+  EXPECT_EQ(fs::file_size(Temp / "File.bin"), 3u);
   EXPECT_TRUE(fs::is_directory(Temp / "Folder"));
-  EXPECT_FALSE(fs::exists(Temp / "Qm2.dei"));
 }
 
-// A name under a file names nothing: no error, as for any missing name.
-TEST_F(PosixHostTest, FileInfoOfANameUnderAFileIsMissing) {
-  WritePlaceholder(Temp / "data", 5);
-  const THostFileInfo Info = Host.FileInfo(At("data/game/"));
-  EXPECT_EQ(Info.Kind, THostFileInfo::Missing);
-  EXPECT_EQ(Info.Error, 0);
+TEST_F(PosixHostTest, MoveReplacingPutsNoFolderAnywhere) {
+  fs::create_directories(Temp / "Orig_en" / "Inner");
+  WritePlaceholder(Temp / "Qm2.dei", 100, 1);
+  const auto Content = ReadBytes(Temp / "Qm2.dei");
+  for (const bool Viewed : {false, true}) {
+    SCOPED_TRACE(Viewed ? "in a view" : "without a view");
+    if (Viewed)
+      Host.OpenView();
+    EXPECT_FALSE(Host.MoveReplacing(At("Orig_en"), At("New")));
+    EXPECT_FALSE(Host.MoveReplacing(At("ORIG_EN"), At("Qm2.dei")));
+    if (Viewed)
+      Host.CloseView();
+    EXPECT_TRUE(fs::is_directory(Temp / "Orig_en" / "Inner"));
+    EXPECT_FALSE(fs::exists(Temp / "New"));
+    EXPECT_EQ(ReadBytes(Temp / "Qm2.dei"), Content);
+  }
 }
 
 TEST_F(PosixHostTest, RenameFileMovesIntoAFolder) {
@@ -358,6 +413,22 @@ TEST_F(WriteStreamFileTest, FileHeldByAnotherWriterCannotBeCreated) {
   EXPECT_EQ(ReadBytes(Temp / "Ftemp.txt"), Part(0, 5));
 }
 
+TEST_F(WriteStreamFileTest, AFifoWithoutAReaderCannotBeCreatedAndHoldsNothingUp) {
+  ASSERT_EQ(mkfifo(At("Ftemp.txt").c_str(), 0600), 0);
+  const TChildEnd End = RunInChild(
+      [&] {
+        try {
+          Host.WriteStreamFile(At("Ftemp.txt"), Stream, 10);
+        } catch (const EFCreateError&) {
+          return;
+        }
+        throw std::runtime_error("written");
+      },
+      10);
+  EXPECT_EQ(End, TChildEnd::Finished);
+  EXPECT_TRUE(fs::is_fifo(Temp / "Ftemp.txt"));
+}
+
 class ByteFileTest : public PosixHostTest {
 protected:
   void SetUp() override { WriteBytes(Temp / "Qm2.dem", Bytes("ABCDEFGH")); }
@@ -403,6 +474,47 @@ TEST_F(ByteFileTest, CreateOrTruncateStartsEmpty) {
   EXPECT_TRUE(File.IsOpen());
   Host.CloseFile(File);
   EXPECT_TRUE(fs::is_regular_file(Temp / "Fresh.bin"));
+}
+
+TEST_F(ByteFileTest, CreateNewMakesANewFileWhateverHadTheName) {
+  WriteBytes(Temp / "Outside", Bytes("the player's"));
+  WriteBytes(Temp / "Scrap.new", Bytes("left by a run that was stopped"));
+  fs::create_symlink("Outside", Temp / "Link.new");
+  fs::create_symlink("Gone", Temp / "Dangling.new");
+  for (const char* Name : {"Fresh.new", "Scrap.new", "Link.new", "Dangling.new"}) {
+    SCOPED_TRACE(Name);
+    HostByteFile File;
+    Host.CreateNew(File, At(Name));
+    ASSERT_TRUE(File.IsOpen());
+    EXPECT_EQ(Host.FileLength(File), 0);
+    EXPECT_EQ(Host.WriteBytes(File, "new", 3), 3);
+    Host.CloseFile(File);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Temp / Name)));
+    EXPECT_EQ(ReadBytes(Temp / Name), Bytes("new"));
+  }
+  EXPECT_EQ(ReadBytes(Temp / "Outside"), Bytes("the player's"));
+  EXPECT_FALSE(fs::exists(Temp / "Gone"));
+
+  // A folder is not a scrap.
+  fs::create_directories(Temp / "Folder.new" / "Inner");
+  HostByteFile File;
+  Host.CreateNew(File, At("Folder.new"));
+  EXPECT_FALSE(File.IsOpen());
+  EXPECT_TRUE(fs::is_directory(Temp / "Folder.new" / "Inner"));
+}
+
+TEST_F(ByteFileTest, FlushFileTellsWhetherTheBytesAreOnTheDisk) {
+  HostByteFile File;
+  Host.OpenExisting(File, At("Qm2.dem"));
+  EXPECT_TRUE(Host.FlushFile(File));
+  Host.CloseFile(File);
+  EXPECT_FALSE(Host.FlushFile(File));
+  // A FIFO has nothing to make durable, and says so.
+  ASSERT_EQ(mkfifo(At("Pipe").c_str(), 0600), 0);
+  Host.OpenExisting(File, At("Pipe"));
+  ASSERT_TRUE(File.IsOpen());
+  EXPECT_FALSE(Host.FlushFile(File));
+  Host.CloseFile(File);
 }
 
 TEST_F(ByteFileTest, FailedOpenLeavesTheFileClosed) {

@@ -5,48 +5,23 @@
 
 #include "host/PosixHost.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/host/RefusingCalls.h"
+#include "tests/support/FaultHost.h"
+#include "tests/support/HoldingChild.h"
+#include "tests/support/Unprivileged.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A file system as a test wants it: what it refuses, the way it refuses.
-class TRefusingCalls : public TPosixCalls {
-public:
-  bool NoReplace = true; // RENAME_NOREPLACE known
-  bool HardLinks = true;
-  bool OneDevice = true; // renames and links between folders work
-
-  int RenameNoReplace(const char* From, const char* To) override {
-    if (!NoReplace)
-      return Refuse(EINVAL);
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::RenameNoReplace(From, To);
-  }
-  int Rename(const char* From, const char* To) override {
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Rename(From, To);
-  }
-  int Link(const char* From, const char* To) override {
-    if (!HardLinks)
-      return Refuse(EPERM);
-    return Across(From, To) ? Refuse(EXDEV) : TPosixCalls::Link(From, To);
-  }
-
-private:
-  static int Refuse(int Error) {
-    errno = Error;
-    return -1;
-  }
-  bool Across(const std::string& From, const std::string& To) const {
-    return !OneDevice && From.substr(0, From.rfind('/')) != To.substr(0, To.rfind('/'));
-  }
-};
 
 class PosixMoveTest : public ::testing::Test {
 protected:
@@ -57,6 +32,7 @@ protected:
 struct TFileSystem {
   const char* What;
   bool NoReplace, HardLinks, OneDevice;
+  int NoReplaceRefusal = EINVAL, LinkRefusal = EPERM;
 };
 const TFileSystem FileSystems[] = {
     {"ext4", true, true, true},
@@ -64,6 +40,8 @@ const TFileSystem FileSystems[] = {
     {"FAT through FUSE: no hard links either", false, false, true},
     {"the backup folder on another file system", true, true, false},
     {"another file system without RENAME_NOREPLACE", false, true, false},
+    {"a kernel without renameat2", false, true, true, ENOSYS},
+    {"a driver that says ENOTSUP to both", false, false, true, ENOTSUP, ENOTSUP},
 };
 
 } // namespace
@@ -75,11 +53,15 @@ TEST_F(PosixMoveTest, EveryWayAMoveGoesLeavesOneWholeFileAndNoScrap) {
     Calls.NoReplace = System.NoReplace;
     Calls.HardLinks = System.HardLinks;
     Calls.OneDevice = System.OneDevice;
+    Calls.NoReplaceRefusal = System.NoReplaceRefusal;
+    Calls.LinkRefusal = System.LinkRefusal;
     fs::remove_all(Temp / "Orig_en");
     fs::create_directories(Temp / "Orig_en");
     WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
     chmod(At("Qm2.dem").c_str(), 0640);
     const auto Content = ReadBytes(Temp / "Qm2.dem");
+    const auto Written = fs::last_write_time(Temp / "Qm2.dem") - std::chrono::hours(1);
+    fs::last_write_time(Temp / "Qm2.dem", Written);
     WritePlaceholder(Temp / "Orig_en" / "Taken", 10, 2);
 
     // Never over a file that is there, whichever way the move would go.
@@ -94,6 +76,8 @@ TEST_F(PosixMoveTest, EveryWayAMoveGoesLeavesOneWholeFileAndNoScrap) {
     ASSERT_EQ(stat(At("Orig_en/Qm2.dem").c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, 0640u);
     EXPECT_EQ(Info.st_nlink, 1u);
+    // A copy is the file still: when it was written goes with it.
+    EXPECT_EQ(fs::last_write_time(Temp / "Orig_en" / "Qm2.dem"), Written);
     EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem.partial"));
 
     // Back in place of another file, in one step.
@@ -116,114 +100,199 @@ TEST_F(PosixMoveTest, AScrapOfAStoppedCopyIsNoObstacle) {
   EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.min.partial"));
 }
 
-// A copy to another file system that is not whole, or may not be on the
-// disk, is no copy: the source stays and nothing is left at the target. A
-// source that cannot be removed after a whole copy leaves two copies, and
-// the move is no success.
-TEST_F(PosixMoveTest, ACopyAcrossThatGoesWrongKeepsTheSourceAndSaysSo) {
-  enum class TFault { EndsEarly, FsyncFails, CloseFails, SourceStays };
-  class TFaultyCopy : public TRefusingCalls {
-  public:
-    TFault Fault = TFault::EndsEarly;
-    std::string Source;
-    ssize_t Read(int Fd, void* Buffer, std::size_t Count) override {
-      // The source cut short by another program while it is read.
-      return Fault == TFault::EndsEarly && FReads++ > 0 ? 0
-                                                        : TRefusingCalls::Read(Fd, Buffer, Count);
-    }
-    int Fsync(int Fd) override {
-      return Fault == TFault::FsyncFails ? Refuse(EIO) : TRefusingCalls::Fsync(Fd);
-    }
-    int Close(int Fd) override {
-      // A file system that reports a failed write only on close.
-      const int Closed = TRefusingCalls::Close(Fd);
-      return Fault == TFault::CloseFails ? Refuse(EIO) : Closed;
-    }
-    int Unlink(const char* Path) override {
-      return Fault == TFault::SourceStays && Path == Source ? Refuse(EACCES)
-                                                            : TRefusingCalls::Unlink(Path);
-    }
+// Where Entry last stands in Log; Log's size when nowhere.
+std::size_t LastPosition(const std::vector<std::string>& Log, const std::string& Entry) {
+  for (std::size_t At = Log.size(); At-- > 0;)
+    if (Log[At] == Entry)
+      return At;
+  return Log.size();
+}
 
-  private:
-    static int Refuse(int Error) {
-      errno = Error;
-      return -1;
-    }
-    int FReads = 0;
-  };
-  const std::pair<const char*, TFault> Cases[] = {
-      {"the source ends early", TFault::EndsEarly},
-      {"the copy cannot be flushed", TFault::FsyncFails},
-      {"the copy's close fails", TFault::CloseFails},
-      {"the source cannot be removed", TFault::SourceStays},
-  };
-  for (const auto& [What, Fault] : Cases) {
-    SCOPED_TRACE(What);
-    TFaultyCopy Calls;
+TEST_F(PosixMoveTest, ACopyAcrossIsDurableBeforeItTakesTheNameAndTheSourceGoesOnlyThen) {
+  for (const bool Replacing : {false, true}) {
+    SCOPED_TRACE(Replacing ? "in place of a file" : "never replacing");
+    TRefusingCalls Calls;
     Calls.OneDevice = false;
-    Calls.Fault = Fault;
-    Calls.Source = At("Qm2.dem");
+    Calls.Root = Temp.Path().string();
+    fs::create_directories(Temp / "Orig_en");
+    WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+    if (Replacing)
+      WritePlaceholder(Temp / "Orig_en" / "Qm2.dem", 10, 2);
+    ASSERT_TRUE(Replacing ? PosixMoveReplacing(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"))
+                          : PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
+    const std::vector<std::string>& Log = Calls.Log;
+    const std::size_t Written = LastPosition(Log, "write Orig_en/Qm2.dem.partial");
+    const std::size_t Durable = LastPosition(Log, "fsync Orig_en/Qm2.dem.partial");
+    const std::size_t Named = LastPosition(Log, std::string(Replacing ? "rename" : "renameat2") +
+                                                    " Orig_en/Qm2.dem.partial Orig_en/Qm2.dem");
+    const std::size_t NameDurable = LastPosition(Log, "fsync Orig_en");
+    const std::size_t Removed = LastPosition(Log, "unlink Qm2.dem");
+    EXPECT_LT(Written, Durable);
+    EXPECT_LT(Durable, Named);
+    EXPECT_LT(Named, NameDurable);
+    EXPECT_LT(NameDurable, Removed);
+    EXPECT_LT(Removed, Log.size());
+    fs::remove_all(Temp / "Orig_en");
+  }
+}
+
+// One step of a move failing, on the ways a move goes: nothing is lost, the
+// move says what it did, and no scrap is left.
+TEST_F(PosixMoveTest, EachStepThatFailsLeavesTheFileWholeAndNoScrap) {
+  struct TCase {
+    const char* What;
+    bool NoReplace, OneDevice, Replacing;
+    const char* Fail;
+    bool FailDone;
+    bool Moved;
+    bool SourceStays; // else gone
+    bool TargetWhole; // else what it was: nothing, or the file it was to replace
+  };
+  const TCase Cases[] = {
+      {"across: the source cannot be opened", true, false, false, "open Qm2.dem", false, false,
+       true, false},
+      {"across: the copy cannot be made", true, false, false, "open Orig_en/Qm2.dem.partial", false,
+       false, true, false},
+      {"across: a read fails", true, false, false, "read Qm2.dem", false, false, true, false},
+      {"across: a read ends before the file does", true, false, false, "read Qm2.dem", true, false,
+       true, false},
+      {"across: the disk fills up", true, false, false, "write Orig_en/Qm2.dem.partial", true,
+       false, true, false},
+      {"across: the copy cannot be made durable", true, false, false,
+       "fsync Orig_en/Qm2.dem.partial", false, false, true, false},
+      {"across: the copy's close fails", true, false, false, "close Orig_en/Qm2.dem.partial", false,
+       false, true, false},
+      {"across: the copy cannot take its name", true, false, false,
+       "renameat2 Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across: the copy's name cannot be made durable", true, false, false, "fsync Orig_en", false,
+       false, true, true},
+      {"across: the copy's folder cannot be opened", true, false, false, "open Orig_en", false,
+       false, true, true},
+      {"across: the source cannot be removed", true, false, false, "unlink Qm2.dem", false, false,
+       true, true},
+      {"across, replacing: the disk fills up", true, false, true, "write Orig_en/Qm2.dem.partial",
+       true, false, true, false},
+      {"across, replacing: the copy cannot be made durable", true, false, true,
+       "fsync Orig_en/Qm2.dem.partial", false, false, true, false},
+      {"across, replacing: the copy cannot take its name", true, false, true,
+       "rename Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+      {"across, replacing: the copy's name cannot be made durable", true, false, true,
+       "fsync Orig_en", false, false, true, true},
+      {"across, replacing: the source cannot be removed", true, false, true, "unlink Qm2.dem",
+       false, false, true, true},
+      {"ntfs-3g: the link fails", false, true, false, "link Qm2.dem Orig_en/Qm2.dem", false, false,
+       true, false},
+      {"ntfs-3g: the unlink after the link fails", false, true, false, "unlink Qm2.dem", false,
+       false, true, false},
+      {"ntfs-3g: the unlink after the link says no but is done", false, true, false,
+       "unlink Qm2.dem", true, true, false, true},
+      {"ntfs-3g across: the copy cannot take its name", false, false, false,
+       "link Orig_en/Qm2.dem.partial Orig_en/Qm2.dem", false, false, true, false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TRefusingCalls Calls;
+    Calls.NoReplace = Case.NoReplace;
+    Calls.OneDevice = Case.OneDevice;
+    Calls.Root = Temp.Path().string();
+    Calls.Fail = Case.Fail;
+    Calls.FailDone = Case.FailDone;
     fs::remove_all(Temp / "Orig_en");
     fs::create_directories(Temp / "Orig_en");
     WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
     const auto Content = ReadBytes(Temp / "Qm2.dem");
-    EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
-    EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
-    if (Fault == TFault::SourceStays)
-      EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "Qm2.dem"), Content);
-    else
+    if (Case.Replacing)
+      WritePlaceholder(Temp / "Orig_en" / "Qm2.dem", 10, 2);
+    const auto Before =
+        Case.Replacing ? ReadBytes(Temp / "Orig_en" / "Qm2.dem") : std::vector<std::uint8_t>{};
+
+    const bool Moved = Case.Replacing
+                           ? PosixMoveReplacing(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"))
+                           : PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem"));
+    EXPECT_TRUE(Calls.Fail.empty()) << "no such step";
+    EXPECT_EQ(Moved, Case.Moved);
+    EXPECT_EQ(fs::exists(Temp / "Qm2.dem"), Case.SourceStays);
+    if (Case.SourceStays) {
+      EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
+      EXPECT_EQ(fs::hard_link_count(Temp / "Qm2.dem"), 1u);
+    }
+    if (Case.TargetWhole || Case.Replacing) {
+      ASSERT_TRUE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+      EXPECT_EQ(ReadBytes(Temp / "Orig_en" / "Qm2.dem"), Case.TargetWhole ? Content : Before);
+      EXPECT_EQ(fs::hard_link_count(Temp / "Orig_en" / "Qm2.dem"), 1u);
+    } else {
       EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
-    EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.dem.partial"));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.dem.partial")));
   }
 }
 
-// Without RENAME_NOREPLACE a move is a link and an unlink; whatever the
-// unlink says, the move ends with one name, and says which.
-TEST_F(PosixMoveTest, ALinkedMoveEndsWithOneNameAndTellsWhich) {
-  enum class TFault { LinksUnsupported, UnlinkDoneButRefused, UnlinkRefused };
-  class TLinkFaults : public TRefusingCalls {
-  public:
-    TFault Fault = TFault::LinksUnsupported;
-    std::string Source;
-    int Link(const char* From, const char* To) override {
-      // Some FUSE file systems say ENOTSUP where FAT says EPERM.
-      return Fault == TFault::LinksUnsupported ? Refuse(ENOTSUP) : TRefusingCalls::Link(From, To);
-    }
-    int Unlink(const char* Path) override {
-      if (Path != Source || Fault == TFault::LinksUnsupported)
-        return TRefusingCalls::Unlink(Path);
-      if (Fault == TFault::UnlinkDoneButRefused)
-        TRefusingCalls::Unlink(Path);
-      return Refuse(EIO);
-    }
+// The take-back removes the name the move made, never a file another
+// program put there meanwhile.
+TEST_F(PosixMoveTest, ATakeBackLeavesAnotherFileAtTheTargetAlone) {
+  TRefusingCalls Calls;
+  Calls.NoReplace = false;
+  Calls.Root = Temp.Path().string();
+  Calls.Fail = "unlink Qm2.dem";
+  fs::create_directories(Temp / "Orig_en");
+  WritePlaceholder(Temp / "Qm2.dem", 82944, 1);
+  const auto Content = ReadBytes(Temp / "Qm2.dem");
+  Calls.OnFail = [&] {
+    fs::remove(Temp / "Orig_en" / "Qm2.dem");
+    WriteText(Temp / "Orig_en" / "Qm2.dem", "another program's");
+  };
+  EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.dem"), At("Orig_en/Qm2.dem")));
+  EXPECT_EQ(ReadBytes(Temp / "Qm2.dem"), Content);
+  ASSERT_TRUE(fs::exists(Temp / "Orig_en" / "Qm2.dem"));
+  EXPECT_EQ(fs::file_size(Temp / "Orig_en" / "Qm2.dem"), 17u);
+}
 
-  private:
-    static int Refuse(int Error) {
-      errno = Error;
-      return -1;
-    }
-  };
-  const std::tuple<const char*, TFault, bool> Cases[] = {
-      {"links unsupported: look, then rename", TFault::LinksUnsupported, true},
-      {"an unlink that was done but said no", TFault::UnlinkDoneButRefused, true},
-      {"an unlink that said no and was not done", TFault::UnlinkRefused, false},
-  };
-  for (const auto& [What, Fault, Moves] : Cases) {
-    SCOPED_TRACE(What);
-    TLinkFaults Calls;
-    Calls.NoReplace = false;
-    Calls.Fault = Fault;
-    Calls.Source = At("Qm2.msg");
+// What has the scratch name and cannot be removed is never opened, nor
+// what a link there leads to: the copy is made new or not at all.
+TEST_F(PosixMoveTest, AScratchNameThatCannotBeClearedStopsTheCopy) {
+  WritePlaceholder(Temp / "Outside", 20, 3);
+  const auto Outside = ReadBytes(Temp / "Outside");
+  for (const bool Link : {true, false}) {
+    SCOPED_TRACE(Link ? "a link" : "a file");
+    TRefusingCalls Calls;
+    Calls.OneDevice = false;
+    Calls.Root = Temp.Path().string();
+    Calls.Fail = "unlink Orig_en/Qm2.min.partial";
     fs::remove_all(Temp / "Orig_en");
     fs::create_directories(Temp / "Orig_en");
-    WritePlaceholder(Temp / "Qm2.msg", 10161, 1);
-    const auto Content = ReadBytes(Temp / "Qm2.msg");
-    EXPECT_EQ(PosixMoveNoReplace(Calls, At("Qm2.msg"), At("Orig_en/Qm2.msg")), Moves);
-    const fs::path Kept = Moves ? Temp / "Orig_en" / "Qm2.msg" : Temp / "Qm2.msg";
-    const fs::path Gone = Moves ? Temp / "Qm2.msg" : Temp / "Orig_en" / "Qm2.msg";
-    EXPECT_EQ(ReadBytes(Kept), Content);
-    EXPECT_FALSE(fs::exists(Gone));
+    WritePlaceholder(Temp / "Qm2.min", 14572, 1);
+    const fs::path Scrap = Temp / "Orig_en" / "Qm2.min.partial";
+    if (Link)
+      fs::create_symlink("../Outside", Scrap);
+    else
+      WriteText(Scrap, "cut off");
+    EXPECT_FALSE(PosixMoveNoReplace(Calls, At("Qm2.min"), At("Orig_en/Qm2.min")));
+    EXPECT_EQ(fs::file_size(Temp / "Qm2.min"), 14572u);
+    EXPECT_FALSE(fs::exists(Temp / "Orig_en" / "Qm2.min"));
+    EXPECT_EQ(fs::is_symlink(Scrap), Link);
+    EXPECT_EQ(ReadBytes(Temp / "Outside"), Outside);
+    if (!Link) {
+      const std::string Text = "cut off";
+      EXPECT_EQ(ReadBytes(Scrap), std::vector<std::uint8_t>(Text.begin(), Text.end()));
+    }
   }
+}
+
+TEST_F(PosixMoveTest, AFifoIsNoFileToCopyAndHoldsNothingUp) {
+  ASSERT_EQ(mkfifo(At("Qm2.msg").c_str(), 0600), 0);
+  fs::create_directories(Temp / "Orig_en");
+  const TChildEnd End = RunInChild(
+      [&] {
+        TRefusingCalls Calls;
+        Calls.OneDevice = false;
+        if (PosixMoveNoReplace(Calls, At("Qm2.msg"), At("Orig_en/Qm2.msg")))
+          throw std::runtime_error("moved");
+      },
+      10);
+  EXPECT_EQ(End, TChildEnd::Finished);
+  EXPECT_TRUE(fs::is_fifo(Temp / "Qm2.msg"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.msg")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp / "Orig_en" / "Qm2.msg.partial")));
 }
 
 TEST_F(PosixMoveTest, OneLookTellsWhatIsThereAndWhichFileItIs) {
@@ -268,6 +337,55 @@ TEST_F(PosixMoveTest, AFileHeldOpenIsFoundByWhatItIsUnderAnyName) {
   EXPECT_EQ(Host.FirstInUse(Paths), At("QM2.MSG"));
   close(Held);
   EXPECT_EQ(Host.FirstInUse(Paths), "");
+}
+
+TEST_F(PosixMoveTest, TheFirstHeldFileIsNamedAndAHeldFolderIsNoFileInUse) {
+  TPosixHost Host;
+  fs::create_directories(Temp / "Folder");
+  WritePlaceholder(Temp / "game.dlg", 59603, 1);
+  WritePlaceholder(Temp / "Qm2.msg", 10161, 2);
+  fs::create_symlink("Qm2.msg", Temp / "Link.msg");
+  const std::vector<std::string> Paths = {At("Folder"), At("game.dlg"), At("Link.msg"),
+                                          At("QM2.MSG")};
+  std::vector<int> Held;
+  const auto Hold = [&](const std::string& Name, int Flags) {
+    Held.push_back(open(At(Name).c_str(), Flags | O_CLOEXEC));
+    ASSERT_GE(Held.back(), 0) << Name;
+  };
+  Hold("Folder", O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(Host.FirstInUse(Paths), "");
+  // Held in this order, the later descriptor names the later path.
+  Hold("game.dlg", O_RDONLY);
+  Hold("Qm2.msg", O_RDONLY);
+  EXPECT_EQ(Host.FirstInUse(Paths), At("game.dlg"));
+  close(Held[1]);
+  // A link names what it leads to.
+  EXPECT_EQ(Host.FirstInUse(Paths), At("Link.msg"));
+  close(Held[2]);
+  close(Held[0]);
+}
+
+// The processes of another user cannot be looked into: the search goes on
+// past them to the game, run by the player.
+TEST_F(PosixMoveTest, AFileHeldByAPlayersProcessIsFoundPastOnesThatCannotBeLookedInto) {
+  TPosixHost Host;
+  WritePlaceholder(Temp / "Qm2.msg", 10161, 1);
+  const bool Root = geteuid() == 0;
+  const THoldingChild Player([&] {
+    // As root, the player is nobody, whose process nobody may look into.
+    const bool Player = !Root || (setresuid(TUnprivileged::Nobody, TUnprivileged::Nobody,
+                                            TUnprivileged::Nobody) == 0 &&
+                                  prctl(PR_SET_DUMPABLE, 1) == 0);
+    return Player && open(At("Qm2.msg").c_str(), O_RDONLY) >= 0;
+  });
+  ASSERT_TRUE(Player.Holding());
+  std::string Found;
+  {
+    const TUnprivileged AsNobody;
+    if (AsNobody.Ready())
+      Found = Host.FirstInUse({At("Qm2.msg")});
+  }
+  EXPECT_EQ(Found, At("Qm2.msg"));
 }
 
 TEST_F(PosixMoveTest, PathsAreShownTheWayWindowsWritesThem) {

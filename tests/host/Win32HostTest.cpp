@@ -4,10 +4,13 @@
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
+#include "host/Win32Calls.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Win32Links.h"
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -85,6 +88,123 @@ std::unique_ptr<THostFolderLock> LockOnThread(TWin32Host& Host, const std::strin
   return std::move(Job.Lock);
 }
 
+bool IsReadOnly(const fs::path& File) {
+  const DWORD Attributes = GetFileAttributesW(File.wstring().c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+// A folder on another volume than Near, removed afterwards. Under Wine: the
+// Unix machine's /dev/shm, a file system in memory apart from the prefix's.
+class TOtherVolume {
+public:
+  explicit TOtherVolume(const TempFolder& Near)
+      : FPath(fs::path(L"Z:\\dev\\shm") / Near.Path().filename()) {
+    std::error_code Missing;
+    if (!fs::create_directory(FPath, Missing)) {
+      FWhyNot = "no folder of another volume here";
+      return;
+    }
+    WriteText(Near / "probe", "x");
+    if (MoveFileExW((Near / "probe").wstring().c_str(), (FPath / "probe").wstring().c_str(), 0) ||
+        GetLastError() != ERROR_NOT_SAME_DEVICE)
+      FWhyNot = "both folders are on one volume here";
+    fs::remove(Near / "probe", Missing);
+    fs::remove(FPath / "probe", Missing);
+  }
+  ~TOtherVolume() {
+    std::error_code Ignored;
+    fs::remove_all(FPath, Ignored);
+  }
+  TOtherVolume(const TOtherVolume&) = delete;
+  TOtherVolume& operator=(const TOtherVolume&) = delete;
+
+  // Why the folder cannot serve; empty when it can.
+  const std::string& WhyNot() const { return FWhyNot; }
+  fs::path operator/(const std::string& Name) const { return FPath / Name; }
+
+private:
+  fs::path FPath;
+  std::string FWhyNot;
+};
+
+// The real calls, but for those a test makes refuse, each with the error a
+// full disk or a scanner holding the file gives.
+class TRefusingCalls : public TWin32Calls {
+public:
+  bool RefuseFlush = false;
+  bool RefuseClose = false; // the handle goes all the same
+  bool RefusePartialRename = false;
+  bool RefuseDelete = false; // as for a file another program holds
+  bool RefuseReplacing = false;
+  // A read-only file keeps every writer out, as on Windows; Wine run by
+  // root lets root write all the same.
+  bool ReadOnlyKeepsWritersOut = false;
+
+  HANDLE CreateFileW(LPCWSTR Name, DWORD Access, DWORD Share, DWORD Disposition,
+                     DWORD Flags) override {
+    const DWORD Attributes = TWin32Calls::GetFileAttributesW(Name);
+    if (!ReadOnlyKeepsWritersOut || !(Access & GENERIC_WRITE) ||
+        Attributes == INVALID_FILE_ATTRIBUTES || !(Attributes & FILE_ATTRIBUTE_READONLY))
+      return TWin32Calls::CreateFileW(Name, Access, Share, Disposition, Flags);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+
+  BOOL FlushFileBuffers(HANDLE File) override {
+    if (!RefuseFlush)
+      return TWin32Calls::FlushFileBuffers(File);
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return FALSE;
+  }
+  BOOL CloseHandle(HANDLE File) override {
+    const BOOL Closed = TWin32Calls::CloseHandle(File);
+    if (!RefuseClose)
+      return Closed;
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    return FALSE;
+  }
+  BOOL DeleteFileW(LPCWSTR Name) override {
+    if (!RefuseDelete)
+      return TWin32Calls::DeleteFileW(Name);
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+  }
+  BOOL MoveFileExW(LPCWSTR From, LPCWSTR To, DWORD Flags) override {
+    const bool Refused = (RefusePartialRename && std::wstring_view(From).ends_with(L".partial")) ||
+                         (RefuseReplacing && (Flags & MOVEFILE_REPLACE_EXISTING));
+    if (!Refused)
+      return TWin32Calls::MoveFileExW(From, To, Flags);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+};
+
+// What a case plants under a name, with the links it makes kept till the end.
+using TPlant = std::function<bool(const fs::path&, std::deque<TLink>&)>;
+
+bool PlantScrap(const fs::path& Name, std::deque<TLink>&) {
+  WriteText(Name, "a scrap of an earlier run");
+  return true;
+}
+bool PlantReadOnlyScrap(const fs::path& Name, std::deque<TLink>& Links) {
+  return PlantScrap(Name, Links) &&
+         SetFileAttributesW(Name.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+}
+// A link to "precious" beside it.
+bool PlantLink(const fs::path& Name, std::deque<TLink>& Links) {
+  return Links.emplace_back(Name, "precious").Made() != TLinkMade::None;
+}
+bool PlantLinkToNowhere(const fs::path& Name, std::deque<TLink>& Links) {
+  return Links.emplace_back(Name, "nowhere").Made() != TLinkMade::None;
+}
+
+const std::pair<const char*, TPlant> Leftovers[] = {
+    {"a scrap", PlantScrap},
+    {"a read-only scrap", PlantReadOnlyScrap},
+    {"a link", PlantLink},
+    {"a link leading nowhere", PlantLinkToNowhere},
+};
+
 class Win32HostTest : public ::testing::Test {
 protected:
   std::string In(const std::string& Name) const { return Utf8(Folder.Path()) + "\\" + Name; }
@@ -150,20 +270,9 @@ TEST_F(Win32HostTest, RenameNeverReplaces) {
 }
 
 TEST_F(Win32HostTest, AMoveToAnotherVolumeLandsWholeAndNeverReplaces) {
-  // Under Wine: the Unix machine's /dev/shm, a file system in memory apart
-  // from the prefix's.
-  const fs::path Other = fs::path(L"Z:\\dev\\shm") / Folder.Path().filename();
-  std::error_code Missing;
-  if (!fs::create_directory(Other, Missing))
-    GTEST_SKIP() << "no folder of another volume here";
-  struct TRemoved {
-    const fs::path& Path;
-    ~TRemoved() { fs::remove_all(Path); }
-  } Removed{Other};
-  WriteText(Folder / "probe", "x");
-  if (MoveFileExW((Folder / "probe").wstring().c_str(), (Other / "probe").wstring().c_str(), 0) ||
-      GetLastError() != ERROR_NOT_SAME_DEVICE)
-    GTEST_SKIP() << "both folders are on one volume here";
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
   const auto There = [&](const char* Name) { return Utf8(Other / Name); };
 
   WritePlaceholder(Folder / "from", 70000);
@@ -186,6 +295,321 @@ TEST_F(Win32HostTest, AMoveToAnotherVolumeLandsWholeAndNeverReplaces) {
   EXPECT_EQ(ReadBytes(Folder / "again"), Bytes);
   EXPECT_FALSE(fs::exists(Other / "to"));
   EXPECT_FALSE(fs::exists(Folder / "again.partial"));
+}
+
+// What a move to another volume finds under its copy's name is removed as
+// a name: a scrap, or a link, never what the link leads to.
+TEST_F(Win32HostTest, AMoveToAnotherVolumeMakesItsCopyNewWhereAScrapOrALinkWas) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  WriteText(Other / "precious", "another program's file");
+  const auto Precious = ReadBytes(Other / "precious");
+  std::deque<TLink> Links;
+  int K = 0;
+  for (const auto& [What, Plant] : Leftovers) {
+    SCOPED_TRACE(What);
+    const std::string From = "from" + std::to_string(K);
+    const std::string To = "to" + std::to_string(K++);
+    if (!Plant(Other / (To + ".partial"), Links))
+      continue; // no links here
+    WritePlaceholder(Folder / From, 70000, K);
+    const auto Bytes = ReadBytes(Folder / From);
+    EXPECT_TRUE(Host.RenameFile(In(From), Utf8(Other / To)));
+    EXPECT_EQ(ReadBytes(Other / To), Bytes);
+    EXPECT_FALSE(Host.IdentifiedFileInfo(Utf8(Other / To)).Link);
+    EXPECT_FALSE(fs::exists(Folder / From));
+    EXPECT_FALSE(Host.IdentifiedFileInfo(Utf8(Other / (To + ".partial"))).Exists());
+    EXPECT_EQ(ReadBytes(Other / "precious"), Precious);
+  }
+}
+
+// The copy takes the source's read-only attribute: it is lifted for the
+// flush and given back before the copy takes its name.
+TEST_F(Win32HostTest, AReadOnlyFileMovesToAnotherVolumeAndBackAndStaysReadOnly) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls AsWindows;
+  AsWindows.ReadOnlyKeepsWritersOut = true;
+  Host.UseCalls(&AsWindows);
+  WritePlaceholder(Folder / "from", 70000);
+  const auto Bytes = ReadBytes(Folder / "from");
+  ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
+  EXPECT_TRUE(IsReadOnly(Other / "to"));
+  EXPECT_FALSE(fs::exists(Folder / "from"));
+  EXPECT_FALSE(fs::exists(Other / "to.partial"));
+
+  WriteText(Folder / "back", "in the way");
+  EXPECT_TRUE(Host.MoveReplacing(Utf8(Other / "to"), In("back")));
+  EXPECT_EQ(ReadBytes(Folder / "back"), Bytes);
+  EXPECT_TRUE(IsReadOnly(Folder / "back"));
+  EXPECT_FALSE(fs::exists(Other / "to"));
+  EXPECT_FALSE(fs::exists(Folder / "back.partial"));
+  Host.UseCalls(nullptr);
+}
+
+// A source that another program holds stays where it is after its copy
+// landed: two whole copies, and the move says it was not done.
+TEST_F(Win32HostTest, AMoveToAnotherVolumeWhoseSourceCannotGoSaysSo) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls Refusing;
+  Refusing.RefuseDelete = true;
+  Host.UseCalls(&Refusing);
+  WritePlaceholder(Folder / "from", 70000);
+  const auto Bytes = ReadBytes(Folder / "from");
+  EXPECT_FALSE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+  EXPECT_EQ(ReadBytes(Folder / "from"), Bytes);
+  EXPECT_EQ(ReadBytes(Other / "to"), Bytes);
+  Host.UseCalls(nullptr);
+}
+
+// A copy that cannot be made durable or put in place goes, read-only or not,
+// and the source stays.
+TEST_F(Win32HostTest, AReadOnlyCopyThatFailsIsRemovedAndTheSourceStays) {
+  const TOtherVolume Other(Folder);
+  if (!Other.WhyNot().empty())
+    GTEST_SKIP() << Other.WhyNot();
+  TRefusingCalls Refusing;
+  Refusing.ReadOnlyKeepsWritersOut = true;
+  Host.UseCalls(&Refusing);
+  const std::pair<const char*, bool TRefusingCalls::*> Refusals[] = {
+      {"the flush refused", &TRefusingCalls::RefuseFlush},
+      {"the close refused", &TRefusingCalls::RefuseClose},
+      {"the rename refused", &TRefusingCalls::RefusePartialRename},
+  };
+  for (const auto& [What, Refusal] : Refusals) {
+    SCOPED_TRACE(What);
+    Refusing.*Refusal = true;
+    WritePlaceholder(Folder / "from", 70000);
+    const auto Bytes = ReadBytes(Folder / "from");
+    ASSERT_TRUE(SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(Host.RenameFile(In("from"), Utf8(Other / "to")));
+    EXPECT_EQ(ReadBytes(Folder / "from"), Bytes);
+    EXPECT_FALSE(fs::exists(Other / "to"));
+    EXPECT_FALSE(fs::exists(Other / "to.partial"));
+    Refusing.*Refusal = false;
+    SetFileAttributesW((Folder / "from").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove(Folder / "from");
+  }
+  Host.UseCalls(nullptr);
+}
+
+// A link is a link: what it leads to is what it shows, it is never a second
+// name of that file, and one that leads nowhere names nothing.
+TEST_F(Win32HostTest, LinksAreLinksAndNeverSecondNames) {
+  WriteText(Folder / "target", "12345");
+  WriteText(Folder / "first", "abc");
+  fs::create_directory(Folder / "sub");
+  const TLink Link(Folder / "link", "target");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  const TLink FolderLink(Folder / "sublink", "sub", true);
+  const TLink Gone(Folder / "gone", "nowhere");
+  ASSERT_EQ(FolderLink.Made(), Link.Made());
+  ASSERT_EQ(Gone.Made(), Link.Made());
+  ASSERT_TRUE(CreateHardLinkW((Folder / "second").wstring().c_str(),
+                              (Folder / "first").wstring().c_str(), nullptr));
+  struct TCase {
+    const char* Name;
+    THostFileInfo::TKind Kind;
+    std::int64_t Size;
+    bool Link;
+    const char* Same; // the name whose file it shows, if another's
+    std::uint32_t Names;
+  };
+  const TCase Cases[] = {
+      {"target", THostFileInfo::File, 5, false, nullptr, 1},
+      {"TARGET", THostFileInfo::File, 5, false, nullptr, 1},
+      {"link", THostFileInfo::File, 5, true, "target", 1},
+      {"LINK", THostFileInfo::File, 5, true, "target", 1},
+      {"sub", THostFileInfo::Folder, 0, false, nullptr, 0},
+      {"sublink", THostFileInfo::Folder, 0, true, "sub", 0},
+      {"sublink\\", THostFileInfo::Folder, 0, true, "sub", 0},
+      {"sublink\\..\\target", THostFileInfo::File, 5, false, nullptr, 1},
+      {"second", THostFileInfo::File, 3, false, "first", 2},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const THostFileInfo Found = Host.IdentifiedFileInfo(In(Case.Name));
+    EXPECT_EQ(Found.Kind, Case.Kind);
+    EXPECT_EQ(Found.Size, Case.Size);
+    EXPECT_EQ(Found.Link, Case.Link);
+    if (Case.Kind == THostFileInfo::File) {
+      EXPECT_EQ(Found.Names, Case.Names);
+    }
+    if (Case.Same) {
+      EXPECT_TRUE(Found.SameAs(Host.IdentifiedFileInfo(In(Case.Same))));
+    }
+    // The first look tells what is there alike, and where the attributes
+    // show a link (Windows' links, and Wine's to a folder) that it is one.
+    const THostFileInfo First = Host.FileInfo(In(Case.Name));
+    EXPECT_EQ(First.Kind, Case.Kind);
+    EXPECT_EQ(First.Size, Case.Size);
+    const bool Shown = Case.Kind == THostFileInfo::Folder || Link.Made() == TLinkMade::Reparse;
+    if (Shown && std::string_view(Case.Name).back() != '\\') {
+      EXPECT_EQ(First.Link, Case.Link);
+    }
+  }
+  // Wine shows a Unix link that leads nowhere as nothing at all.
+  for (const bool Full : {false, true}) {
+    const THostFileInfo Nowhere =
+        Full ? Host.IdentifiedFileInfo(In("gone")) : Host.FileInfo(In("gone"));
+    EXPECT_EQ(Nowhere.Kind, THostFileInfo::Missing);
+    if (Link.Made() == TLinkMade::Reparse) {
+      EXPECT_TRUE(Nowhere.Link);
+    }
+  }
+}
+
+// Windows shows its links, and others' placeholders, as reparse points:
+// only one that stands for another name is a link. Wine makes none, so the
+// calls show one for a name here as Windows would, with its tag.
+TEST_F(Win32HostTest, OnlyAReparsePointStandingForAnotherNameIsALink) {
+  class TReparseCalls : public TWin32Calls {
+  public:
+    std::wstring Marked;
+    DWORD Tag = 0;
+    HANDLE CreateFileW(LPCWSTR Name, DWORD Access, DWORD Share, DWORD Disposition,
+                       DWORD Flags) override {
+      const HANDLE Opened = TWin32Calls::CreateFileW(Name, Access, Share, Disposition, Flags);
+      if (Name == Marked && (Flags & FILE_FLAG_OPEN_REPARSE_POINT))
+        FPoint = Opened;
+      return Opened;
+    }
+    BOOL GetFileInformationByHandle(HANDLE File, BY_HANDLE_FILE_INFORMATION* Info) override {
+      const BOOL Got = TWin32Calls::GetFileInformationByHandle(File, Info);
+      if (Got && File == FPoint)
+        Info->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+      return Got;
+    }
+    BOOL GetFileInformationByHandleEx(HANDLE File, FILE_INFO_BY_HANDLE_CLASS Class, void* Info,
+                                      DWORD Size) override {
+      if (File != FPoint || Class != FileAttributeTagInfo)
+        return TWin32Calls::GetFileInformationByHandleEx(File, Class, Info, Size);
+      static_cast<FILE_ATTRIBUTE_TAG_INFO*>(Info)->ReparseTag = Tag;
+      return TRUE;
+    }
+
+  private:
+    HANDLE FPoint = INVALID_HANDLE_VALUE;
+  } Calls;
+  WriteText(Folder / "point", "12345");
+  Calls.Marked = WideFromUtf8(In("point"));
+  Host.UseCalls(&Calls);
+  const std::pair<DWORD, bool> Cases[] = {
+      {IO_REPARSE_TAG_SYMLINK, true},
+      {IO_REPARSE_TAG_MOUNT_POINT, true},
+      {IO_REPARSE_TAG_CLOUD_6, false},
+      {IO_REPARSE_TAG_DEDUP, false},
+  };
+  for (const auto& [Tag, Link] : Cases) {
+    SCOPED_TRACE(Tag);
+    Calls.Tag = Tag;
+    const THostFileInfo Found = Host.IdentifiedFileInfo(In("point"));
+    EXPECT_EQ(Found.Link, Link);
+    EXPECT_EQ(Found.Kind, THostFileInfo::File);
+    EXPECT_EQ(Found.Size, 5);
+  }
+  Host.UseCalls(nullptr);
+}
+
+// Removing a name removes that name: a link itself, never what it leads to,
+// a read-only file too, and no folder, nor a folder's link.
+TEST_F(Win32HostTest, RemovingALinkRemovesTheLinkAndNeverWhatItLeadsTo) {
+  WriteText(Folder / "target", "precious");
+  const auto Precious = ReadBytes(Folder / "target");
+  fs::create_directory(Folder / "sub");
+  WriteText(Folder / "sub" / "kept", "kept");
+  WriteText(Folder / "readonly", "x");
+  ASSERT_TRUE(SetFileAttributesW((Folder / "readonly").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(Host.RemoveFile(In("readonly")));
+  EXPECT_FALSE(fs::exists(Folder / "readonly"));
+  const TLink Link(Folder / "link", "target");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  const TLink FolderLink(Folder / "sublink", "sub", true);
+  ASSERT_EQ(FolderLink.Made(), Link.Made());
+  EXPECT_TRUE(Host.RemoveFile(In("link")));
+  EXPECT_EQ(ReadBytes(Folder / "target"), Precious);
+  EXPECT_FALSE(Host.RemoveFile(In("sublink")));
+  EXPECT_FALSE(Host.RemoveFile(In("sub")));
+  EXPECT_TRUE(fs::exists(Folder / "sub" / "kept"));
+  // Nothing else is left behind.
+  std::vector<std::string> Names;
+  for (const THostEntry& Entry : Host.ListFolder(In("")))
+    Names.push_back(Entry.Name);
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"sub", "sublink", "target"}));
+}
+
+// Restore puts the backed-up file in place of whatever has the game's name,
+// a link to that very file too: the link goes, the file takes its name.
+TEST_F(Win32HostTest, AMoveInPlaceOfALinkToTheMovingFileReplacesTheLink) {
+  fs::create_directory(Folder / "Orig_en");
+  WriteText(Folder / "Orig_en" / "Qm2.dei", "english");
+  const auto English = ReadBytes(Folder / "Orig_en" / "Qm2.dei");
+  const TLink Link(Folder / "Qm2.dei", "Orig_en\\Qm2.dei");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  EXPECT_FALSE(Host.RenameFile(In("Orig_en\\Qm2.dei"), In("Qm2.dei")));
+  EXPECT_EQ(ReadBytes(Folder / "Orig_en" / "Qm2.dei"), English);
+  EXPECT_TRUE(Host.MoveReplacing(In("Orig_en\\Qm2.dei"), In("Qm2.dei")));
+  EXPECT_EQ(ReadBytes(Folder / "Qm2.dei"), English);
+  EXPECT_FALSE(Host.IdentifiedFileInfo(In("Qm2.dei")).Link);
+  EXPECT_FALSE(Host.IdentifiedFileInfo(In("Orig_en\\Qm2.dei")).Exists());
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 2u);
+}
+
+// Where nothing can take a link's place, the link stays, and so does what
+// it leads to: the new file is not made rather than made through it.
+TEST_F(Win32HostTest, ALinkThatCannotBeReplacedStaysAndSoDoesWhatItLeadsTo) {
+  WriteText(Folder / "precious", "another program's file");
+  const auto Precious = ReadBytes(Folder / "precious");
+  const TLink Link(Folder / "Qm2.dei.new", "precious");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  TRefusingCalls Refusing;
+  Refusing.RefuseReplacing = true;
+  Host.UseCalls(&Refusing);
+  HostByteFile File;
+  Host.CreateNew(File, In("Qm2.dei.new"));
+  // Windows removes its own links itself, with no file put in their place.
+  EXPECT_EQ(File.IsOpen(), Link.Made() == TLinkMade::Reparse);
+  Host.CloseFile(File);
+  Host.UseCalls(nullptr);
+  EXPECT_EQ(ReadBytes(Folder / "precious"), Precious);
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 2u);
+}
+
+// A stored file's writing name is made new whatever has it: a scrap of an
+// earlier run, a read-only one, or a link, never written through or followed.
+TEST_F(Win32HostTest, ANewFileIsMadeWhereAScrapOrALinkWas) {
+  WriteText(Folder / "precious", "another program's file");
+  const auto Precious = ReadBytes(Folder / "precious");
+  std::deque<TLink> Links;
+  int K = 0;
+  for (const auto& [What, Plant] : Leftovers) {
+    SCOPED_TRACE(What);
+    const std::string Name = "Qm2.dei" + std::to_string(K++) + ".new";
+    if (!Plant(Folder / Name, Links))
+      continue; // no links here
+    HostByteFile File;
+    Host.CreateNew(File, In(Name));
+    ASSERT_TRUE(File.IsOpen());
+    EXPECT_EQ(Host.WriteBytes(File, "fresh", 5), 5);
+    EXPECT_TRUE(Host.FlushFile(File));
+    Host.CloseFile(File);
+    EXPECT_EQ(ReadBytes(Folder / Name), (std::vector<std::uint8_t>{'f', 'r', 'e', 's', 'h'}));
+    EXPECT_FALSE(Host.IdentifiedFileInfo(In(Name)).Link);
+    EXPECT_EQ(ReadBytes(Folder / "precious"), Precious);
+  }
+  // No scratch of a link's removal is left.
+  EXPECT_EQ(Host.ListFolder(In("")).size(), 1u + Links.size() + 2u);
 }
 
 TEST_F(Win32HostTest, AFileHeldOpenByAnotherProgramIsNotDeleted) {

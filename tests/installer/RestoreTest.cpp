@@ -163,8 +163,9 @@ TEST_F(RestoreTest, AScrapOrALinkInTheBackupBesideTheEnglishFileInPlaceIsLeftAlo
     EXPECT_EQ(FilesIn(Own.Data()), Backup);
     EXPECT_FALSE(fs::is_symlink(Own.Data() / "Qm2.dei"));
     EXPECT_EQ(fs::is_symlink(Own.Backup() / "Qm2.dei"), Link);
-    if (!Link)
+    if (!Link) {
       EXPECT_EQ(ReadBytes(Own.Backup() / "Qm2.dei").size(), 3u);
+    }
     EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   }
 }

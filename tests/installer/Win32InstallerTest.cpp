@@ -3,8 +3,11 @@
 
 #include "host/Win32Host.h"
 #include "tests/installer/InstallerFixture.h"
+#include "tests/support/Win32Links.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <windows.h>
 
 namespace fs = std::filesystem;
@@ -196,4 +199,116 @@ TEST_F(InstallerTest, Win32TheTreeShowsTheWayDownFromTheDrive) {
   }
   Run([&] { F.DriveComboBox1->OnSelect(Here); });
   EXPECT_EQ(F.DirectoryListBox1->Directory(), Utf8(Game.parent_path()));
+}
+
+// Links in the game's folders, as a player may have made them: a link and
+// the file it leads to look like one file under two names, but the link
+// holds no copy. Install refuses rather than write over the only English
+// file, and the window counts no link as a backup.
+TEST_F(InstallerTest, Win32ALinkIsNoBackupAndInstallRefusesWithTheEnglishFilesKept) {
+  struct TCase {
+    const char* What;
+    std::function<TLinkMade(const GamePrefix&, std::deque<TLink>&)> Make;
+    int Missing; // the files the backup would lack
+  };
+  const auto BackupLink = [](const GamePrefix& P, std::deque<TLink>& Links, const char* Name) {
+    fs::create_directories(P.Backup());
+    return Links.emplace_back(P.Backup() / Name, std::string("..\\") + Name).Made();
+  };
+  const TCase Cases[] = {
+      {"one backed-up file a link to the game's",
+       [&](const GamePrefix& P, std::deque<TLink>& Links) {
+         return BackupLink(P, Links, "Qm2.dei");
+       },
+       1},
+      {"every backed-up file a link to the game's",
+       [&](const GamePrefix& P, std::deque<TLink>& Links) {
+         TLinkMade Made = TLinkMade::None;
+         for (const char* Name : GamePrefix::Names)
+           Made = BackupLink(P, Links, Name);
+         return Made;
+       },
+       5},
+      {"the backup folder a link back to the game data folder",
+       [](const GamePrefix& P, std::deque<TLink>& Links) {
+         return Links.emplace_back(P.Backup(), ".", true).Made();
+       },
+       5},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto English = FilesIn(Own.Data());
+    std::deque<TLink> Links;
+    if (Case.Make(Own, Links) == TLinkMade::None)
+      GTEST_SKIP() << "no links can be made here";
+    Errors.clear();
+    TForm1& F = Start();
+    EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+    EXPECT_EQ(F.Label7->Caption(), "Back:No");
+    EXPECT_FALSE(F.Button6->Enabled());
+    ASSERT_TRUE(F.Button2->Enabled());
+    Click(F.Button2);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:" + std::to_string(Case.Missing));
+    EXPECT_EQ(FilesIn(Own.Data()), English);
+    fs::current_path(FSavedFolder);
+  }
+}
+
+// The game's file a link to its backup: Restore puts the English file back
+// in the link's place, and the backup is never taken for a second name of it.
+TEST_F(InstallerTest, Win32RestorePutsTheEnglishFileInPlaceOfALinkToItsBackup) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  const auto English = FilesIn(Prefix.Backup());
+  fs::remove(Prefix.Data() / "Qm2.dei");
+  const TLink Link(Prefix.Data() / "Qm2.dei", "Orig_en\\Qm2.dei");
+  if (Link.Made() == TLinkMade::None)
+    GTEST_SKIP() << "no links can be made here";
+  TForm1& F = Start();
+  EXPECT_EQ(F.Label7->Caption(), "Back:OK");
+  ASSERT_TRUE(F.Button6->Enabled());
+  Click(F.Button6);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(FilesIn(Prefix.Data()), English);
+  EXPECT_FALSE(HostIdentifiedFileInfo(Utf8(Prefix.Data() / "Qm2.dei")).Link);
+}
+
+// Where the system cannot say where a handle's file lies (some network
+// redirectors), Wine's links cannot be told from their files: a backed-up
+// name whose file has one name and is the game's all the same is still no
+// backup, and nothing English is lost whichever way the link goes.
+TEST_F(InstallerTest, Win32ALinkTheHostCannotTellForOneIsStillNoBackup) {
+  const TFinalPathsUnknown Unknown;
+  for (const bool GameIsTheLink : {false, true}) {
+    SCOPED_TRACE(GameIsTheLink ? "the game's file a link" : "the backed-up file a link");
+    GamePrefix Own;
+    Own.RegisterGame();
+    if (GameIsTheLink)
+      Own.PutInstalled();
+    else
+      Own.PutEnglish();
+    const auto English = FilesIn(GameIsTheLink ? Own.Backup() : Own.Data());
+    fs::create_directories(Own.Backup());
+    fs::remove((GameIsTheLink ? Own.Data() : Own.Backup()) / "Qm2.dei");
+    const TLink Link = GameIsTheLink ? TLink(Own.Data() / "Qm2.dei", "Orig_en\\Qm2.dei")
+                                     : TLink(Own.Backup() / "Qm2.dei", "..\\Qm2.dei");
+    if (Link.Made() == TLinkMade::None)
+      GTEST_SKIP() << "no links can be made here";
+    Errors.clear();
+    TForm1& F = Start();
+    EXPECT_NE(F.Label7->Caption(), "Back:OK");
+    for (TButton* Button : {F.Button6, F.Button2})
+      if (Button->Enabled())
+        Click(Button);
+    const auto Data = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    for (std::size_t K = 0; K < English.size(); ++K)
+      EXPECT_TRUE(Data[K] == English[K] || Backup[K] == English[K]) << GamePrefix::Names[K];
+    fs::current_path(FSavedFolder);
+  }
 }
