@@ -87,6 +87,12 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
          H.CreateOrTruncate(File, R + "\\data\\game\\NEW.txt");
          return File.IsOpen();
        }},
+      {"a file written again, spelled otherwise",
+       [](THost& H, const std::string& R) {
+         HostByteFile File;
+         H.CreateOrTruncate(File, R + "\\data\\game\\new.TXT");
+         return File.IsOpen();
+       }},
       {"a file put in place of another",
        [](THost& H, const std::string& R) {
          return H.MoveReplacing(R + "\\data\\game\\Orig_en\\Qm2.dei", R + "\\data\\game\\new.txt");
