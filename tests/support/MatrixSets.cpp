@@ -66,3 +66,23 @@ std::string Marks(const fs::path& Folder, const TFileSet& Files) {
   }
   return Line;
 }
+
+int CountLost(const GamePrefix& Prefix) {
+  const TFileSet Data = FileSetIn(Prefix.Data());
+  const TFileSet Backup = FileSetIn(Prefix.Backup());
+  int Lost = 0;
+  for (std::size_t K = 0; K < 5; ++K)
+    Lost += Data[K] != Sets().English[K] && Backup[K] != Sets().English[K];
+  return Lost;
+}
+
+std::string Picture(const GamePrefix& Prefix) {
+  return "data " + Marks(Prefix.Data(), FileSetIn(Prefix.Data())) + ", backup " +
+         Marks(Prefix.Backup(), FileSetIn(Prefix.Backup()));
+}
+
+bool Complete(const GamePrefix& Prefix) {
+  const TFileSet Data = FileSetIn(Prefix.Data());
+  return Data == Sets().English || ((Data == Sets().Accented || Data == Sets().Plain) &&
+                                    FileSetIn(Prefix.Backup()) == Sets().English);
+}

@@ -11,6 +11,7 @@
 #include "host/Win32Host.h"
 #include "installer/TForm1.h"
 #include "tests/support/FaultHost.h"
+#include "tests/support/FreshStart.h"
 #include "tests/support/GamePrefix.h"
 #include "tests/support/MatrixSets.h"
 #include "tests/support/Win32FaultCalls.h"
@@ -185,83 +186,19 @@ protected:
     }
   }
 
-  static int CountLost(const GamePrefix& Prefix) {
-    const TFileSet Data = FileSetIn(Prefix.Data());
-    const TFileSet Backup = FileSetIn(Prefix.Backup());
-    int Lost = 0;
-    for (std::size_t K = 0; K < 5; ++K)
-      Lost += Data[K] != Sets().English[K] && Backup[K] != Sets().English[K];
-    return Lost;
-  }
-
-  static std::string Picture(const GamePrefix& Prefix) {
-    return "data " + Marks(Prefix.Data(), FileSetIn(Prefix.Data())) + ", backup " +
-           Marks(Prefix.Backup(), FileSetIn(Prefix.Backup()));
-  }
-
-  static bool Complete(const GamePrefix& Prefix) {
-    const TFileSet Data = FileSetIn(Prefix.Data());
-    return Data == Sets().English ||
-           (Data == Sets().Accented && FileSetIn(Prefix.Backup()) == Sets().English);
-  }
-
   // As the native matrix judges: no English file lost; a fresh start that
   // tells the truth; its button reaching a complete state within two
   // presses; and the next Install losing nothing either.
   void CheckAfter(const GamePrefix& Prefix, const fs::path& ExeFolder, const std::string& What,
                   int N, const std::string& Where) {
-    const TFileSet Data = FileSetIn(Prefix.Data());
-    const TFileSet Backup = FileSetIn(Prefix.Backup());
     const int Lost = CountLost(Prefix);
     EXPECT_EQ(Lost, 0) << Where << ": " << Picture(Prefix);
     FLost += Lost;
 
-    const bool English = Data == Sets().English;
-    const bool Czech = Data == Sets().Accented;
-    const bool BackedUp = Backup == Sets().English;
-    bool Split = !English && !BackedUp;
-    bool OnlyBackedUp = false;
-    for (std::size_t K = 0; K < 5; ++K) {
-      Split = Split && (Data[K] == Sets().English[K] || Backup[K] == Sets().English[K]);
-      OnlyBackedUp = OnlyBackedUp || Data[K] != Sets().English[K];
-    }
-    Split = Split && OnlyBackedUp;
-
     const std::string Before = Picture(Prefix);
     TSession Fresh(ExeFolder, nullptr);
-    TForm1& F = *Fresh.Form;
-    EXPECT_TRUE(Fresh.Errors.empty()) << Where;
-    EXPECT_EQ(F.Label6->Caption(), English ? "Inst:EN"
-                                   : Czech ? "Inst:CS"
-                                   : Split ? InterruptedGameWord
-                                           : "")
-        << Where << ": " << Before;
-    EXPECT_EQ(F.Button2->Enabled(), English) << Where;
-    EXPECT_EQ(F.Label7->Caption(), BackedUp ? "Back:OK"
-                                   : Split  ? InterruptedBackupWord
-                                            : "Back:No")
-        << Where << ": " << Before;
-    EXPECT_EQ(F.Button6->Enabled(), BackedUp || Split) << Where << ": " << Before;
-
-    int Presses = 0;
-    while (!Complete(Prefix) && Presses < 2) {
-      TButton* Offered = F.Button6->Enabled()   ? F.Button6
-                         : F.Button2->Enabled() ? F.Button2
-                                                : nullptr;
-      if (!Offered)
-        break;
-      Fresh.Click(Offered);
-      ++Presses;
-      EXPECT_EQ(CountLost(Prefix), 0) << Where << ", then pressed " << Offered->Name();
-    }
-    if (!Complete(Prefix) && Lost == 0)
+    if (!JudgeFreshStart(Prefix, Fresh, Where) && Lost == 0)
       FStuck[Before][What].push_back(N);
-    if (F.Button2->Enabled()) {
-      Fresh.Click(F.Button2);
-      EXPECT_EQ(CountLost(Prefix), 0) << Where << ", then installed";
-      EXPECT_TRUE(Complete(Prefix)) << Where << ", then installed: " << Picture(Prefix);
-    }
-    EXPECT_TRUE(Fresh.Errors.empty()) << Where << ": " << Fresh.Errors.front();
     fs::current_path(FSavedFolder);
   }
 
