@@ -323,10 +323,10 @@ TEST_F(InstallTest, GameFilesThatAreLinksAreRefusedBeforeAnythingMoves) {
     GamePrefix Own;
     Own.RegisterGame();
     Own.PutEnglish();
-    const fs::path Elsewhere = Own.Game() / "shared";
+    const fs::path Elsewhere = Own.Game() / "common";
     fs::create_directories(Elsewhere);
     fs::rename(Own.Data() / "Qm2.dem", Elsewhere / "Qm2.dem");
-    fs::create_symlink(Relative ? fs::path("../../shared/Qm2.dem") : Elsewhere / "Qm2.dem",
+    fs::create_symlink(Relative ? fs::path("../../common/Qm2.dem") : Elsewhere / "Qm2.dem",
                        Own.Data() / "Qm2.dem");
     const auto Originals = FilesIn(Own.Data());
     Errors.clear();
