@@ -93,6 +93,21 @@ TEST_F(InstallTest, AScrapOfAStoppedInstallIsWrittenOverAndNoneIsLeft) {
   EXPECT_EQ(ReadBytes(Temp()).size(), 26u);
 }
 
+// A writing name that is a second name of the English file is removed as a
+// name, never written through: the English bytes must reach the backup whole.
+TEST_F(InstallTest, AWritingNameThatIsASecondNameOfAnEnglishFileIsNeverWrittenThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "hard links are made with POSIX calls here";
+#endif
+  StartOnEnglish();
+  fs::create_hard_link(Prefix.Data() / "Qm2.dei", Prefix.Data() / "Qm2.dei.new");
+  Click(Form->Button2);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), StoredFile(0));
+  EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
+}
+
 TEST_F(InstallTest, WithNothingToBackUpNothingMovesOrIsWritten) {
   const std::pair<const char*, std::function<void(GamePrefix&)>> Cases[] = {
       {"no files at all", [](GamePrefix& P) { fs::create_directories(P.Data()); }},
