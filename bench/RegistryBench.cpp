@@ -4,7 +4,7 @@
 
 #include "bench/LargeRegistry.h"
 #include "bench/RatioReporter.h"
-#include "host/WineRegistry.h"
+#include "host/wine/WineRegistry.h"
 #include "tests/support/TempFolder.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #
 #   bench/win32-startup.sh BUILD_DIR [RUNS]
 #
-# BUILD_DIR holds gui/win32/Quelmar2cz.exe, bench/BareWin32Window.exe and
+# BUILD_DIR holds app/Quelmar2cz.exe, bench/BareWin32Window.exe and
 # bench/ControlsWin32Window.exe (./dev bench builds them). A throwaway prefix
 # holds the game key and a game folder with files of the English sizes, so
 # the window shows Inst:EN.
@@ -26,7 +26,7 @@ if [ -z "${Q2_BENCH_ON_DISPLAY:-}" ]; then
   exec env Q2_BENCH_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD" "$RUNS"
 fi
 
-PROGRAM="$BUILD/gui/win32/Quelmar2cz.exe"
+PROGRAM="$BUILD/app/Quelmar2cz.exe"
 BARE="$BUILD/bench/BareWin32Window.exe"
 CONTROLS="$BUILD/bench/ControlsWin32Window.exe"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8

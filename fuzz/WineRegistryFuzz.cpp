@@ -2,7 +2,7 @@
 // read every value as a string, as the start-up does.
 
 #include "fuzz/FuzzCheck.h"
-#include "host/WineRegistry.h"
+#include "host/wine/WineRegistry.h"
 
 #include <sstream>
 #include <string>

@@ -1,6 +1,6 @@
 #include "gui/win32/TWin32FileCtrls.h"
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "gui/win32/Win32QuitWhenIdle.h"
 #include "gui/win32/Win32UiPump.h"
 #include "host/Host.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include <algorithm>
 #include <map>

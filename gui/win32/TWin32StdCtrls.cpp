@@ -1,7 +1,7 @@
 #include "gui/win32/TWin32StdCtrls.h"
 
 #include "gui/win32/Win32Convert.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 // Built on windows.h.
 #include <uxtheme.h>

@@ -1,6 +1,6 @@
 #include "gui/win32/Win32Convert.h"
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 COLORREF ToColorRef(TColor Color) {
   // The class library's system colours are 0x80 and the index of GetSysColor.

@@ -1,7 +1,7 @@
 #include "gui/win32/Win32ErrorBox.h"
 
 #include "components/TApplication.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 namespace {
 

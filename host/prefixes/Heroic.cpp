@@ -2,8 +2,8 @@
 // winePrefix (a Proton one keeps its registry in pfx/), and Heroic's
 // default prefix folder.
 
-#include "host/WinePath.h"
 #include "host/prefixes/PrefixList.h"
+#include "host/wine/WinePath.h"
 
 #include <nlohmann/json.hpp>
 

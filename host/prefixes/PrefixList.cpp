@@ -1,6 +1,6 @@
 #include "host/prefixes/PrefixList.h"
 
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 // Steam with Proton: every library of every Steam root, and the prefix of
 // each game (a DVD game added to Steam among them) in its compatdata.
 
-#include "host/WinePath.h"
 #include "host/prefixes/PrefixList.h"
 #include "host/prefixes/SteamVdf.h"
+#include "host/wine/WinePath.h"
 
 namespace {
 

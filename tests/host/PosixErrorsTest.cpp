@@ -1,10 +1,10 @@
 // Failed POSIX calls reach the user as the class library's I/O error texts,
 // chosen by what went wrong, with Windows' numbers for the rest.
 
-#include "host/PosixErrors.h"
+#include "host/posix/PosixErrors.h"
 
 #include "components/SysUtils.h"
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Unprivileged.h"
 

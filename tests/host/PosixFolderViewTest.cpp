@@ -3,7 +3,7 @@
 // path afresh from the disk.
 
 #include "components/SysUtils.h"
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/RefusingCalls.h"
 

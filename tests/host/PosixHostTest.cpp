@@ -1,8 +1,8 @@
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
-#include "host/PosixErrors.h"
+#include "host/posix/PosixErrors.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/support/FaultHost.h"
 #include "tests/support/Unprivileged.h"

@@ -1,9 +1,9 @@
 // The POSIX host's moves on file systems that refuse what ext4 allows, and
 // the one look at a path that tells two names of one file apart from two files.
 
-#include "host/PosixMove.h"
+#include "host/posix/PosixMove.h"
 
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/host/RefusingCalls.h"
 #include "tests/support/FaultHost.h"

@@ -5,7 +5,7 @@
 // fails. Every call is logged as "<call> <path below Root>", a descriptor by
 // the path it was opened for.
 
-#include "host/PosixMove.h"
+#include "host/posix/PosixMove.h"
 
 #include <cerrno>
 #include <functional>

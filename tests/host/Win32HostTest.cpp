@@ -1,10 +1,10 @@
 // The Win32 host against the real Win32 API (under Wine in ./dev test).
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
-#include "host/Win32Calls.h"
+#include "host/win32/Win32Calls.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Win32Links.h"
 

@@ -1,9 +1,9 @@
 // Wine itself writes a fresh prefix's registry (`wine reg add`), and the host
 // reads it back: the real writer, not only files it once wrote.
 
-#include "host/PosixHost.h"
-#include "host/WinePath.h"
-#include "host/WineRegistry.h"
+#include "host/posix/PosixHost.h"
+#include "host/wine/WinePath.h"
+#include "host/wine/WineRegistry.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/support/RequiredTool.h"
 

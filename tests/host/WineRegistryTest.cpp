@@ -1,8 +1,8 @@
-#include "host/WineRegistry.h"
+#include "host/wine/WineRegistry.h"
 
 #include "components/SysUtils.h"
-#include "host/PosixHost.h"
-#include "host/WinePath.h"
+#include "host/posix/PosixHost.h"
+#include "host/wine/WinePath.h"
 #include "tests/host/HostTestSupport.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 #endif
 
 namespace fs = std::filesystem;

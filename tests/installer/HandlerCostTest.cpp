@@ -3,7 +3,7 @@
 // case and all, not once for every file it touches; and an install makes at
 // most twice the calls its job needs when done by hand.
 
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/SyscallCount.h"
 

@@ -1,7 +1,7 @@
 // The installer on Windows' own registry, locks and drives: what the
 // POSIX-only cases of the other files show with a Wine prefix.
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/Win32Links.h"
 

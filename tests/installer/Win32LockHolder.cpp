@@ -3,7 +3,7 @@
 // writes "held" (or "refused") and keeps it until its standard input ends
 // or it is killed.
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include <cstdio>
 #include <windows.h>

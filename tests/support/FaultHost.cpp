@@ -9,7 +9,7 @@
 #include <iterator>
 
 #ifndef _WIN32
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

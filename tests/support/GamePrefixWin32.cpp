@@ -1,6 +1,6 @@
 // GamePrefix on Windows: the game key in the machine's registry.
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "tests/support/GamePrefix.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "tests/support/OtherCopy.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // The Windows host's kernel32 calls, counted, each one able to fail the way
 // Windows fails it or to end the process there as a power cut would.
 
-#include "host/Win32Calls.h"
+#include "host/win32/Win32Calls.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "tests/support/Win32Links.h"
 
 #include "host/Host.h"
-#include "host/Win32Calls.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Calls.h"
+#include "host/win32/Win32Host.h"
 
 #include <algorithm>
 #include <windows.h>

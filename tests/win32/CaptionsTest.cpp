@@ -6,7 +6,7 @@
 
 #include "components/TApplication.h"
 #include "gui/win32/TWin32Form.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "installer/TForm1.h"
 #include "tests/support/DesignedWindow.h"
 #include "tests/support/GamePrefix.h"

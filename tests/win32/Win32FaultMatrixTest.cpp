@@ -8,7 +8,7 @@
 
 #include "components/SysUtils.h"
 #include "components/TApplication.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "installer/TForm1.h"
 #include "tests/support/FaultHost.h"
 #include "tests/support/FreshStart.h"

@@ -1,7 +1,7 @@
 // The Windows window against the layout, and where the layout says nothing,
 // doing what the Qt window does.
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "tests/support/DesignedWindow.h"
 #include "tests/win32/WindowFixture.h"
 

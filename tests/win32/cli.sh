@@ -8,7 +8,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build-win64}" && pwd)
-EXE="$BUILD/gui/win32/Quelmar2cz.exe"
+EXE="$BUILD/app/Quelmar2cz.exe"
 VERSION=$(sed -n 's/^project(Quelmar2Cz VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
 NAMES=(Qm2.dei Qm2.dem Qm2.min Qm2.msg game.dlg)
 ENGLISH=(2563 82944 14572 10161 59603)

@@ -19,7 +19,7 @@ if [ -z "${Q2_SMOKE_ON_DISPLAY:-}" ]; then
   exec env Q2_SMOKE_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD"
 fi
 
-EXE="$BUILD/gui/win32/Quelmar2cz.exe"
+EXE="$BUILD/app/Quelmar2cz.exe"
 DRIVER="$BUILD/tests/win32/SmokeDriver.exe"
 OUT="$BUILD/test-output"
 CAPTION="Quelmar 2 : Vestorina  DVD_EN ver.1.0"

@@ -1,5 +1,5 @@
 #include "host/HostEnvironment.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include <windows.h>
 

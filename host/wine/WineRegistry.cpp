@@ -1,7 +1,7 @@
-#include "host/WineRegistry.h"
+#include "host/wine/WineRegistry.h"
 
 #include "components/Utf8.h"
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 
 #include <algorithm>
 #include <bit>

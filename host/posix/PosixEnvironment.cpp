@@ -1,5 +1,5 @@
 #include "host/HostEnvironment.h"
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 
 #include "components/Utf8.h"
 

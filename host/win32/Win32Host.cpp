@@ -1,8 +1,8 @@
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include "components/SysUtils.h"
 #include "components/TStream.h"
-#include "host/Win32Calls.h"
+#include "host/win32/Win32Calls.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "host/PosixMove.h"
+#include "host/posix/PosixMove.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 
 #include "components/SysUtils.h"
 #include "components/TStream.h"
-#include "host/PosixErrors.h"
-#include "host/WinePath.h"
+#include "host/posix/PosixErrors.h"
+#include "host/wine/WinePath.h"
 
 #include <algorithm>
 #include <cerrno>

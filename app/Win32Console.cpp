@@ -1,6 +1,6 @@
-#include "gui/win32/Win32Console.h"
+#include "app/Win32Console.h"
 
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include <windows.h>
 

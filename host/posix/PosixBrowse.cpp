@@ -1,10 +1,10 @@
 // What the folder panel's browsing controls need of a POSIX machine.
 
 #include "components/SysUtils.h"
-#include "host/PosixErrors.h"
-#include "host/PosixHost.h"
-#include "host/WinePath.h"
+#include "host/posix/PosixErrors.h"
+#include "host/posix/PosixHost.h"
 #include "host/prefixes/PrefixList.h"
+#include "host/wine/WinePath.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "host/PosixFolderView.h"
+#include "host/posix/PosixFolderView.h"
 
-#include "host/WinePath.h"
+#include "host/wine/WinePath.h"
 
 #include <algorithm>
 #include <cstring>

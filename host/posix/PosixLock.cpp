@@ -1,7 +1,7 @@
 // One copy of the program at a time on a game folder: flock on the folder
 // itself, which the kernel lets go when the process ends, however it ends.
 
-#include "host/PosixHost.h"
+#include "host/posix/PosixHost.h"
 
 #include <cerrno>
 #include <fcntl.h>

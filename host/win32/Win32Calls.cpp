@@ -1,4 +1,4 @@
-#include "host/Win32Calls.h"
+#include "host/win32/Win32Calls.h"
 
 HANDLE TWin32Calls::CreateFileW(LPCWSTR Name, DWORD Access, DWORD Share, DWORD Disposition,
                                 DWORD Flags) {

@@ -1,4 +1,4 @@
-#include "host/PosixErrors.h"
+#include "host/posix/PosixErrors.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // Whether a running program (the game, under Wine or not) holds a file open.
 
-#include "host/PosixHost.h"
-#include "host/WinePath.h"
+#include "host/posix/PosixHost.h"
+#include "host/wine/WinePath.h"
 
 #include <cstdlib>
 #include <cstring>

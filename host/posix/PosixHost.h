@@ -5,9 +5,9 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
-#include "host/PosixFolderView.h"
-#include "host/PosixMove.h"
-#include "host/WineRegistry.h"
+#include "host/posix/PosixFolderView.h"
+#include "host/posix/PosixMove.h"
+#include "host/wine/WineRegistry.h"
 
 #include <memory>
 #include <optional>

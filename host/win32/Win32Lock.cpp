@@ -4,7 +4,7 @@
 // and users meet it too. Windows lets go of it when the process ends.
 
 #include "components/SysUtils.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 
 #include <windows.h>
 

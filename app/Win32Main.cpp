@@ -2,12 +2,12 @@
 // window, else the window, its start-up and the message loop.
 
 #include "app/ProgramRun.h"
+#include "app/Win32Console.h"
 #include "components/TApplication.h"
 #include "gui/win32/TWin32Form.h"
-#include "gui/win32/Win32Console.h"
 #include "gui/win32/Win32ErrorBox.h"
 #include "host/InstallLog.h"
-#include "host/Win32Host.h"
+#include "host/win32/Win32Host.h"
 #include "installer/TForm1.h"
 
 #include <windows.h>
