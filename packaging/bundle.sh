@@ -107,6 +107,6 @@ cp "$ROOT/README.md" "$top/README.md"
 mkdir -p "$BUILD/packages"
 out="$BUILD/packages/$BUNDLE_NAME.tar.gz"
 tar --sort=name --format=gnu --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
-  --mode='u+rwX,go+rX,go-w' -C "$stage" -cf - "$BUNDLE_NAME" | gzip -9n >"$out.tmp"
+  --mode='u+rwX,go+rX,go-w' -C "$stage" -cf - "$BUNDLE_NAME" | gzip -n >"$out.tmp"
 mv "$out.tmp" "$out"
 echo "$out"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: the .deb checked by Debian's tools and
 # its program run from an unpacked root the way the build's is tested, the
-# tarball unpacked and its menu entry installed for one user.
+# tarball built twice to the same bytes, its bundle read (run paths, qt.conf,
+# licences, the glibc the README names), unpacked and its menu entry
+# installed for one user.
 #
 #   tests/packaging/check.sh BUILD_DIR     (after cpack in BUILD_DIR)
 set -euo pipefail
 
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
 ID=cz.quelmar2.Quelmar2cz
 DEB=$(ls "$BUILD"/packages/*.deb)
@@ -42,10 +45,56 @@ echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
 Q2_PROGRAM="$WORK/root/usr/bin/Quelmar2cz" "$BUILD/tests/cli/ProgramTests" --gtest_brief=1
 
-echo "-- the tarball, unpacked anywhere, and its menu entry"
+echo "-- the tarball: the same bytes from a second build, members of owner 0 at the commit's time"
+cp "$TGZ" "$WORK/first.tar.gz"
+bash "$ROOT/packaging/bundle.sh" "$BUILD" >/dev/null
+cmp "$WORK/first.tar.gz" "$TGZ" || fail "two builds of the tarball differ"
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
+stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
+TZ=UTC tar --numeric-owner -tvzf "$TGZ" >"$WORK/members"
+others=$(grep -v " 0/0 .* $stamp " "$WORK/members" || true)
+[ -z "$others" ] || fail "members not of owner 0/0 or not at $stamp: $others"
+
+echo "-- the tarball's bundle"
 mkdir -p "$WORK/unpacked here"
 tar -xzf "$TGZ" -C "$WORK/unpacked here"
-PROGRAM=$(ls "$WORK/unpacked here"/*/bin/Quelmar2cz)
+TOP=$(ls -d "$WORK/unpacked here"/*/)
+PROGRAM="${TOP}bin/Quelmar2cz"
+grep -qx "Plugins = plugins" "${TOP}bin/qt.conf" || fail "qt.conf does not point Qt at the bundled plugins"
+[ -f "${TOP}plugins/platforms/libqxcb.so" ] && [ -f "${TOP}plugins/platforms/libqwayland-generic.so" ] &&
+  [ -f "${TOP}plugins/platforms/libqoffscreen.so" ] || fail "a platform plugin is missing"
+# Each file finds the libraries from where it lies, never from this machine's folders.
+elves=("$PROGRAM" "${TOP}"lib/*.so* "${TOP}"plugins/*/*.so)
+for file in "${elves[@]}"; do
+  runpath=$(objdump -p "$file" | awk '$1 == "RUNPATH" {print $2}')
+  case ${file#"$TOP"} in
+  bin/*) want='$ORIGIN/../lib' ;;
+  lib/*) want='$ORIGIN' ;;
+  *) want='$ORIGIN/../../lib' ;;
+  esac
+  [ "$runpath" = "$want" ] || fail "${file#"$TOP"} has the run path \"$runpath\", not $want"
+done
+LIBRARIES="${TOP}share/doc/quelmar2cz/LIBRARIES"
+for file in "${TOP}"lib/*; do
+  soname=$(basename "$file")
+  ! grep -qxF "$soname" "$ROOT/packaging/system-libraries" || fail "the bundle carries $soname, which the system provides"
+  package=$(awk -v soname="$soname" '$1 == soname {print $2}' "$LIBRARIES")
+  [ -n "$package" ] || fail "$LIBRARIES does not name $soname"
+  [ -s "${TOP}share/doc/$package/copyright" ] || fail "no licence of $package, which $soname comes from"
+done
+for licence in quelmar2cz/copyright libqt6core6/copyright common-licenses/LGPL-3 common-licenses/GPL-3; do
+  [ -s "${TOP}share/doc/$licence" ] || fail "the tarball lacks share/doc/$licence"
+done
+[ -f "${TOP}README.md" ] || fail "the tarball lacks the README"
+# The glibc and C++ runtime the README names are the newest any file of the bundle asks for.
+for file in "${elves[@]}"; do objdump -T "$file"; done >"$WORK/symbols"
+newest() { grep -oE "$1[0-9.]*[0-9]" "$WORK/symbols" | sort -uV | tail -n 1; }
+glibc=$(newest GLIBC_2.)
+grep -q "glibc ${glibc#GLIBC_} or later" "$ROOT/README.md" || fail "the bundle needs $glibc, which README.md does not say"
+glibcxx=$(newest GLIBCXX_3.)
+grep -q "$glibcxx\b" "$ROOT/README.md" || fail "the bundle needs $glibcxx, which README.md does not say"
+
+echo "-- the tarball, unpacked anywhere, and its menu entry"
 "$PROGRAM" --version | grep -q '^Quelmar2cz ' || fail "the tarball's program does not run"
 XDG_DATA_HOME="$WORK/data" "$PROGRAM" --install-desktop-entry
 ENTRY="$WORK/data/applications/$ID.desktop"
