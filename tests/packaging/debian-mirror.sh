@@ -15,7 +15,7 @@ for file in "$APT"/sources.list.d/*.list "$APT"/sources.list.d/*.sources; do
   [ -f "$file" ] && files+=("$file")
 done
 
-for file in "${files[@]}"; do
+found=$(for file in "${files[@]}"; do
   if [[ $file == *.sources ]]; then
     # Stanzas of "Field: value" lines; a blank line ends one.
     awk -v suite="$SUITE" '
@@ -33,9 +33,11 @@ for file in "${files[@]}"; do
       END { if (!found) flush() }' "$file"
   else
     # deb [options] URI SUITE COMPONENT...
-    sed -E 's/#.*//; s/\[[^]]*\]//' "$file" | awk -v suite="$SUITE" '$1 == "deb" && $3 == suite { print $2; exit }'
+    sed -E 's/#.*//; s/\[[^]]*\]//' "$file" | awk -v suite="$SUITE" '$1 == "deb" && $3 == suite && !found++ { print $2 }'
   fi
-done | head -n 1 | grep . || {
+done)
+[ -n "$found" ] || {
   echo "debian-mirror: no \"deb\" source for $SUITE in $APT/sources.list or $APT/sources.list.d/" >&2
   exit 1
 }
+echo "${found%%$'\n'*}"
