@@ -16,7 +16,6 @@ BUILD=$(cd "${1:?usage: bundle.sh BUILD_DIR}" && pwd)
 source "$BUILD/packaging/bundle.env"
 source "$ROOT/tools/owners-of.sh"
 export LC_ALL=C
-umask 022
 
 # Raster widgets need no OpenGL integration; the Wayland window needs a
 # shell and, where the compositor draws no frame (GNOME), its own decoration;

@@ -47,13 +47,24 @@ Q2_PROGRAM="$WORK/root/usr/bin/Quelmar2cz" "$BUILD/tests/cli/ProgramTests" --gte
 
 echo "-- the tarball: the same bytes from a second build, members of owner 0 at the commit's time"
 cp "$TGZ" "$WORK/first.tar.gz"
-bash "$ROOT/packaging/bundle.sh" "$BUILD" >/dev/null
+# The second by another user (1000 in a namespace of its own) under another umask.
+unshare --user --map-user=1000 --map-group=1000 bash -c 'umask 077 && bash "$0" "$1" >/dev/null' \
+  "$ROOT/packaging/bundle.sh" "$BUILD"
 cmp "$WORK/first.tar.gz" "$TGZ" || fail "two builds of the tarball differ"
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
 stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
-TZ=UTC tar --numeric-owner -tvzf "$TGZ" >"$WORK/members"
-others=$(grep -v " 0/0 .* $stamp " "$WORK/members" || true)
+# Without names beside the numbers: tar shows 0/0 only where it stored no user name.
+TZ=UTC tar -tvzf "$TGZ" >"$WORK/members"
+others=$(grep -v "^[^ ]* 0/0 .* $stamp " "$WORK/members" || true)
 [ -z "$others" ] || fail "members not of owner 0/0 or not at $stamp: $others"
+# Each folder's members in the byte order of their names, whatever order the disk listed them in.
+tar -tzf "$TGZ" | LC_ALL=C awk '{
+    path = $0; sub(/\/$/, "", path)
+    parent = path; if (!sub(/\/[^\/]*$/, "", parent)) parent = ""
+    name = substr(path, length(parent) + 1)
+    if ((parent in last) && last[parent] >= name) { print "packages: FAILED: " $0 " comes after " last[parent] > "/dev/stderr"; bad = 1 }
+    last[parent] = name
+  } END { exit bad }' || fail "the tarball's members are not sorted by name"
 
 echo "-- the tarball's bundle"
 mkdir -p "$WORK/unpacked here"
