@@ -60,6 +60,15 @@ Types: deb deb-src
 URIs: http://on.example/debian http://second.example/debian
 Suites: bookworm
 END
+check deb822-stanza-without-uris http://uris.example/debian <<'END'
+== sources.list.d/debian.sources
+Types: deb
+Suites: bookworm
+
+Types: deb
+URIs: http://uris.example/debian
+Suites: bookworm
+END
 check deb822-updates-only none <<'END'
 == sources.list.d/debian.sources
 Types: deb
@@ -80,6 +89,10 @@ deb http://first.example/debian bookworm main
 Types: deb
 URIs: http://second.example/debian
 Suites: bookworm
+END
+check one-line-in-the-folder http://folder.example/debian <<'END'
+== sources.list.d/mirror.list
+deb http://folder.example/debian bookworm main
 END
 check other-files-of-the-folder-ignored none <<'END'
 == sources.list.d/old.list.disabled

@@ -17,7 +17,7 @@ done
 
 found=$(for file in "${files[@]}"; do
   if [[ $file == *.sources ]]; then
-    # Stanzas of "Field: value" lines; a blank line ends one.
+    # Stanzas of "Field: value" lines; a blank line ends one, a comment names no field.
     awk -v suite="$SUITE" '
       function flush() {
         if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && tolower(enabled) != "no" && uris != "") {
@@ -25,15 +25,14 @@ found=$(for file in "${files[@]}"; do
         }
         types = uris = suites = enabled = ""
       }
-      /^[ \t]*#/ { next }
       /^[ \t]*$/ { flush(); next }
       { field = tolower($1); sub(/^[^:]*:[ \t]*/, ""); sub(/[ \t]+$/, "") }
       field == "types:" { types = $0 } field == "uris:" { uris = $0 }
       field == "suites:" { suites = $0 } field == "enabled:" { enabled = $0 }
       END { if (!found) flush() }' "$file"
   else
-    # deb [options] URI SUITE COMPONENT...
-    sed -E 's/#.*//; s/\[[^]]*\]//' "$file" | awk -v suite="$SUITE" '$1 == "deb" && $3 == suite && !found++ { print $2 }'
+    # deb [options] URI SUITE COMPONENT...; a comment's first word is never "deb".
+    sed -E 's/\[[^]]*\]//' "$file" | awk -v suite="$SUITE" '$1 == "deb" && $3 == suite && !found++ { print $2 }'
   fi
 done)
 [ -n "$found" ] || {
