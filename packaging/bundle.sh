@@ -17,14 +17,16 @@ source "$BUILD/packaging/bundle.env"
 source "$ROOT/tools/owners-of.sh"
 export LC_ALL=C
 
-# Raster widgets need no OpenGL integration; the Wayland window needs a
-# shell and, where the compositor draws no frame (GNOME), its own decoration;
-# compose keeps dead keys working.
+# Raster widgets need no OpenGL integration on X11. The Wayland window needs
+# a shell and, where the compositor draws no frame (GNOME), a decoration of
+# its own, which Qt draws only with the EGL buffer integration at hand.
+# Compose keeps dead keys working.
 PLUGINS=(
   platforms/libqxcb.so
   platforms/libqwayland-generic.so
   platforms/libqoffscreen.so
   wayland-shell-integration/libxdg-shell.so
+  wayland-graphics-integration-client/libqt-plugin-wayland-egl.so
   wayland-decoration-client/libbradient.so
   platforminputcontexts/libcomposeplatforminputcontextplugin.so
 )

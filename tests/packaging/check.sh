@@ -119,4 +119,22 @@ done
 # The menu entry starts the program: the same line, as the desktop runs it.
 EXEC=$(sed -n 's/^Exec=//p' "$ENTRY")
 eval "$EXEC --version" | grep -q '^Quelmar2cz ' || fail "the menu entry's Exec line"
+
+echo "-- the tarball's window on a Wayland compositor that draws no frames, with this machine's EGL"
+# Qt draws the frame itself there, and only with the EGL buffer integration.
+mkdir -m 700 "$WORK/runtime"
+XDG_RUNTIME_DIR="$WORK/runtime" weston --backend=headless-backend.so --socket=wayland-q2 --idle-time=0 \
+  --no-config >"$WORK/weston.log" 2>&1 &
+COMPOSITOR=$!
+trap 'kill $COMPOSITOR 2>/dev/null || true; rm -rf "$WORK"' EXIT
+for _ in $(seq 100); do
+  [ -S "$WORK/runtime/wayland-q2" ] && break
+  kill -0 $COMPOSITOR 2>/dev/null || fail "weston ended: $(cat "$WORK/weston.log")"
+  sleep 0.1
+done
+env -i HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=wayland-q2 QT_QPA_PLATFORM=wayland \
+  QT_LOGGING_RULES=qt.core.library.debug=true QUELMAR2CZ_QUIT_WHEN_IDLE=1 XDG_STATE_HOME="$WORK/state" \
+  WINEPREFIX="$WORK/no-prefix" timeout 60 "$PROGRAM" >"$WORK/window" 2>&1 || fail "the window on Wayland: $(cat "$WORK/window")"
+grep -qF "\"${TOP}plugins/wayland-decoration-client/libbradient.so\" loaded library" "$WORK/window" ||
+  fail "the window on Wayland has no frame: $(cat "$WORK/window")"
 echo "packages: OK"

@@ -5,8 +5,8 @@
 # folder, copied afresh for each run. In the copy a player (a user with a
 # home, /proc and /tmp, as every desktop has them) unpacks the tarball and
 # starts it: --version, --status, --install and --restore on a throwaway game
-# installation, and the window offscreen and on an X display to its first
-# idle moment.
+# installation, and the window offscreen, on an X display and on a Wayland
+# compositor to its first idle moment.
 #
 #   tests/packaging/minimal-root.sh BUILD_DIR     (after packaging/bundle.sh)
 set -euo pipefail
@@ -14,7 +14,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "${1:?usage: minimal-root.sh BUILD_DIR}" && pwd)
 source "$ROOT/tests/support/tools.sh"
-require_tools debootstrap gpgv chroot unshare tar xvfb-run Xvfb xauth timeout
+require_tools debootstrap gpgv chroot unshare setpriv tar xvfb-run Xvfb xauth weston timeout
 require_root
 
 # The X display for the xcb platform; the root shares this machine's network,
@@ -49,7 +49,14 @@ if [ ! -d "$BASE" ]; then
 fi
 
 WORK=$(mktemp -d "$CACHE/run.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+COMPOSITOR=""
+cleanup() {
+  [ -n "$COMPOSITOR" ] && kill "$COMPOSITOR" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+# The compositor runs as the player outside the root, and reaches into it.
+chmod 711 "$WORK"
 R="$WORK/root"
 cp -a "$BASE" "$R"
 # What a desktop session has beside the home.
@@ -125,21 +132,40 @@ for name in "${NAMES[@]}"; do
 done
 [ -s "$R$PLAYER/.local/state/Quelmar2cz/install.log" ] || fail "no log in the player's home"
 
-# The window to its first idle moment after the first paint; what Qt says
-# on the way (the root has no fonts) is shown.
-window() { # platform, VAR=value...
-  local platform=$1 code=0
-  shift
-  in_root QT_QPA_PLATFORM="$platform" QUELMAR2CZ_QUIT_WHEN_IDLE=1 WINEPREFIX=$PLAYER/prefix "$@" \
-    timeout 60 "$PROGRAM" >"$WORK/out" 2>&1 || code=$?
-  sed 's/^/   /' "$WORK/out"
-  [ $code -eq 0 ] || fail "the window on $platform ended with $code"
+# The window to its first idle moment after the first paint, with the
+# plugins it must have loaded from the bundle on the way. What Qt says (the
+# root has no fonts) is shown, less its word on each plugin.
+window() { # platform, the plugins (folder/file under plugins/), then VAR=value...
+  local platform=$1 plugins=$2 plugin code=0
+  shift 2
+  in_root QT_QPA_PLATFORM="$platform" QT_LOGGING_RULES=qt.core.library.debug=true QUELMAR2CZ_QUIT_WHEN_IDLE=1 \
+    WINEPREFIX=$PLAYER/prefix "$@" timeout 60 "$PROGRAM" >"$WORK/out" 2>&1 || code=$?
+  grep -v '^qt\.core\.library' "$WORK/out" | sed 's/^/   /' || true
+  [ $code -eq 0 ] || fail "the window on $platform ended with $code: $(cat "$WORK/out")"
+  for plugin in $plugins; do
+    grep -qF "\"$BUNDLE/plugins/$plugin\" loaded library" "$WORK/out" ||
+      fail "the window on $platform did not load $plugin from the bundle"
+  done
 }
 echo "-- the window, offscreen"
-window offscreen
+window offscreen platforms/libqoffscreen.so
 echo "-- the window on an X display"
 cp "$XAUTHORITY" "$R$PLAYER/.Xauthority"
 chown 1000:1000 "$R$PLAYER/.Xauthority"
-window xcb DISPLAY="$DISPLAY" XAUTHORITY=$PLAYER/.Xauthority
+window xcb "platforms/libqxcb.so platforminputcontexts/libcomposeplatforminputcontextplugin.so" \
+  DISPLAY="$DISPLAY" XAUTHORITY=$PLAYER/.Xauthority
+echo "-- the window on a Wayland compositor"
+# Its socket lies in the player's runtime folder inside the root.
+setpriv --reuid=1000 --regid=1000 --clear-groups env -i XDG_RUNTIME_DIR="$R/run/user/1000" HOME=/nonexistent \
+  weston --backend=headless-backend.so --socket=wayland-q2 --idle-time=0 --no-config >"$WORK/weston.log" 2>&1 &
+COMPOSITOR=$!
+for _ in $(seq 100); do
+  [ -S "$R/run/user/1000/wayland-q2" ] && break
+  kill -0 "$COMPOSITOR" 2>/dev/null || fail "weston ended: $(cat "$WORK/weston.log")"
+  sleep 0.1
+done
+window wayland "platforms/libqwayland-generic.so wayland-shell-integration/libxdg-shell.so
+  wayland-graphics-integration-client/libqt-plugin-wayland-egl.so" \
+  WAYLAND_DISPLAY=wayland-q2
 
 echo "minimal-root: OK ($((SECONDS - started)) s)"
