@@ -73,6 +73,9 @@ for plugin in "${PLUGINS[@]}"; do
 done
 patchelf --set-rpath '$ORIGIN/../lib' "$exe"
 
+# This machine's own architecture: a library's package may be installed for
+# another one too (i386 for Wine), in a version of its own.
+arch=$(dpkg --print-architecture)
 manifest="$top/share/doc/$BUNDLE_DOC/LIBRARIES"
 {
   echo "# The libraries in lib/: soname, the Debian package it comes from, its version."
@@ -82,10 +85,10 @@ manifest="$top/share/doc/$BUNDLE_DOC/LIBRARIES"
     chmod 644 "$top/lib/$soname"
     patchelf --set-rpath '$ORIGIN' "$top/lib/$soname"
     package=$(owners_of "$from" | head -n 1) || fail "$from belongs to no Debian package"
-    packages[$package]=$(dpkg-query -W -f '${Version}' "$package")
+    packages[$package]=$(dpkg-query -W -f '${Version}' "$package:$arch")
     echo "$soname $package ${packages[$package]}"
   done
-} >"$manifest.tmp"
+} >"$manifest"
 
 # The licences: each package's copyright file, and the full texts they name.
 for package in "${!packages[@]}"; do
@@ -97,9 +100,10 @@ done
 mkdir -p "$top/share/doc/common-licenses"
 for name in $(cat "$top"/share/doc/*/copyright |
   grep -oE '/usr/share/common-licenses/[A-Za-z0-9+_-]+(\.[0-9]+)*' | sed 's|.*/||' | sort -u); do
-  [ -f "/usr/share/common-licenses/$name" ] && cp "/usr/share/common-licenses/$name" "$top/share/doc/common-licenses/"
+  if [ -f "/usr/share/common-licenses/$name" ]; then
+    cp "/usr/share/common-licenses/$name" "$top/share/doc/common-licenses/"
+  fi
 done
-mv "$manifest.tmp" "$manifest"
 
 # Qt reads qt.conf beside the binary; the prefix is taken from the binary's folder.
 printf '[Paths]\nPrefix = ..\nPlugins = plugins\n' >"$top/bin/qt.conf"

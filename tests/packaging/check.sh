@@ -86,11 +86,16 @@ for file in "${elves[@]}"; do
   [ "$runpath" = "$want" ] || fail "${file#"$TOP"} has the run path \"$runpath\", not $want"
 done
 LIBRARIES="${TOP}share/doc/quelmar2cz/LIBRARIES"
+arch=$(dpkg --print-architecture)
 for file in "${TOP}"lib/*; do
   soname=$(basename "$file")
   ! grep -qxF "$soname" "$ROOT/packaging/system-libraries" || fail "the bundle carries $soname, which the system provides"
-  package=$(awk -v soname="$soname" '$1 == soname {print $2}' "$LIBRARIES")
-  [ -n "$package" ] || fail "$LIBRARIES does not name $soname"
+  read -r package version < <(awk -v soname="$soname" '$1 == soname {print $2, $3}' "$LIBRARIES") ||
+    fail "$LIBRARIES does not name $soname"
+  # The package of this machine's architecture that holds a library of that name, in its version.
+  dpkg-query -L "$package:$arch" | grep -q "/$soname\$" || fail "$package:$arch holds no $soname"
+  [ "$version" = "$(dpkg-query -W -f '${Version}' "$package:$arch")" ] ||
+    fail "$LIBRARIES gives $package the version $version"
   [ -s "${TOP}share/doc/$package/copyright" ] || fail "no licence of $package, which $soname comes from"
 done
 for licence in quelmar2cz/copyright libqt6core6/copyright common-licenses/LGPL-3 common-licenses/GPL-3; do
