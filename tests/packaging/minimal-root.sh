@@ -40,8 +40,11 @@ if [ ! -d "$BASE" ]; then
   mirror=$(bash "$ROOT/tests/packaging/debian-mirror.sh")
   echo "-- debootstrap --variant=minbase bookworm from $mirror"
   rm -rf "$BASE.partial"
-  debootstrap --variant=minbase bookworm "$BASE.partial" "$mirror" >"$CACHE/debootstrap.log" 2>&1 ||
-    fail "debootstrap, see $CACHE/debootstrap.log"
+  # In a mount namespace of its own: what it mounts in the root (/proc, and
+  # the machine's devices in a container) goes with it, even when it is
+  # killed, so removing a partial root never reaches the machine's own.
+  unshare --mount debootstrap --variant=minbase bookworm "$BASE.partial" "$mirror" \
+    >"$CACHE/debootstrap.log" 2>&1 || fail "debootstrap, see $CACHE/debootstrap.log"
   chroot "$BASE.partial" useradd --create-home --uid 1000 --shell /bin/sh player
   # Only a finished root is kept.
   mv "$BASE.partial" "$BASE"
