@@ -371,17 +371,22 @@ TEST_F(WriteStreamFileTest, CopiesCountBytesFromThePosition) {
 TEST_F(WriteStreamFileTest, ThrowsTheProgramsTexts) {
   TTestPrefix Prefix;
   fs::create_directories(Temp / "Folder");
-  const std::vector<std::string> CannotCreate = {
-      At("Missing\\Ftemp.txt"), "C:\\Hry\\Missing\\Ftemp.txt", "Q:\\Ftemp.txt", At("Folder"), "",
+  // Each named where it is on this machine.
+  const std::pair<std::string, std::string> CannotCreate[] = {
+      {At("Missing\\Ftemp.txt"), At("Missing/Ftemp.txt")},
+      {"C:\\Hry\\Missing\\Ftemp.txt", (Prefix.DriveC() / "Hry/Missing/Ftemp.txt").string()},
+      {"Q:\\Ftemp.txt", "Q:\\Ftemp.txt"},
+      {At("Folder"), At("Folder")},
+      {"", ""},
   };
-  for (const std::string& Path : CannotCreate) {
+  for (const auto& [Path, Shown] : CannotCreate) {
     SCOPED_TRACE(Path);
     Stream.SetPosition(0);
     try {
       Host.WriteStreamFile(Path, Stream, 10);
       ADD_FAILURE() << "no error";
     } catch (const EFCreateError& Error) {
-      EXPECT_EQ(Error.Message(), "Cannot create file " + Backslashed(Path));
+      EXPECT_EQ(Error.Message(), "Cannot create file " + Shown);
     }
   }
   EXPECT_FALSE(fs::exists(Temp / "Missing"));
