@@ -15,9 +15,8 @@ const char* const ProgramName = "Quelmar2cz";
 
 // The prefix --prefix named, which the host's own account of its choice does not know.
 std::string GivenPrefix;
-// The first error box of the start-up: why the registry named no game folder.
+// The run's first error box: from the start-up, why the registry named no game folder.
 std::string StartUpError;
-bool StartingUp = false;
 
 std::string PrefixInUse() {
   return GivenPrefix.empty() ? HostPrefixInUse() : GivenPrefix + " (given with --prefix)";
@@ -193,10 +192,9 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
           (Line.Action == TCommandAction::Window ? "the window" : "command line") +
           (Words.empty() ? "" : ": " + Words));
   StartUpError.clear();
-  StartingUp = true;
   auto Shown = std::move(Application().ShowError);
   Application().ShowError = [Shown](const std::string& Text, const std::string& Title) {
-    if (StartingUp && StartUpError.empty())
+    if (StartUpError.empty())
       StartUpError = Text;
     HostLog("error box: " + Text);
     if (Shown)
@@ -210,7 +208,6 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
   if (!Line.GameDir.empty())
     Form.State.GivenGamePath = GivenFolder(Line.GameDir);
   Application().Dispatch([&] { Form.OnCreate(&Form); });
-  StartingUp = false;
   // After the start-up, which may have chosen among several prefixes.
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     HostLog("Wine prefix: " + Prefix);

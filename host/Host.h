@@ -164,8 +164,8 @@ public:
   // as they are: no drive letter mapped, no name matched ignoring case.
   // Makes Folder and each missing folder above it; whether Folder is one then.
   virtual bool MakeOwnFolders(const std::string& Folder) = 0;
-  // Opens Path, a plain file, for appending, making it when missing: each
-  // write lands whole at its end, whoever else appends meanwhile.
+  // Opens Path for appending, making it a file when missing: each write
+  // lands whole at its end, whoever else appends meanwhile.
   virtual void OpenOwnAppending(HostByteFile& File, const std::string& Path) = 0;
   // Puts From in To's place, a file there included; nothing else there gives way.
   virtual bool ReplaceOwnFile(const std::string& From, const std::string& To) = 0;

@@ -367,16 +367,12 @@ bool TPosixHost::MakeOwnFolders(const std::string& Folder) {
 
 void TPosixHost::OpenOwnAppending(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
-  // O_NONBLOCK: a FIFO in the file's place fails the open rather than hanging it.
+  // O_NONBLOCK: a FIFO in the file's place fails the open, or a write,
+  // rather than hanging the run.
   int Fd;
   do
     Fd = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   while (Fd < 0 && errno == EINTR);
-  struct stat Info;
-  if (Fd >= 0 && (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode))) {
-    close(Fd);
-    Fd = -1;
-  }
   File.Handle = Fd;
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,7 +66,8 @@ protected:
   // Out: where the standard output goes, read back as Out when it is a file of the test's.
   TRun Run(const std::vector<std::string>& Arguments, const fs::path& Out = {}) {
     const fs::path OutFile = Out.empty() ? Work / "out" : Out;
-    std::string Command = Quoted(Program.string());
+    // A run that hangs ends all the same, with timeout's 124.
+    std::string Command = "timeout 120 " + Quoted(Program.string());
     for (const std::string& Argument : Arguments)
       Command += " " + Quoted(Argument);
     Command += " >" + Quoted(OutFile.string()) + " 2>" + Quoted((Work / "err").string());
@@ -522,6 +524,14 @@ TEST_F(ProgramTest, ALogThatCannotBeWrittenStopsNothing) {
   EXPECT_EQ(Install.Code, 0) << Install.Err;
   EXPECT_EQ(Install.Err, "");
   EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), Asset("game.dlg"));
+
+  // A pipe where the log should be, nobody reading it, holds nothing up.
+  setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  fs::create_directories(State / "Quelmar2cz");
+  ASSERT_EQ(mkfifo((State / "Quelmar2cz" / "install.log").c_str(), 0600), 0);
+  const TRun Restore = Run({"--restore"});
+  EXPECT_EQ(Restore.Code, 0) << Restore.Err;
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg").size(), GamePrefix::EnglishSizes[4]);
 }
 
 TEST_F(ProgramTest, ALogPastItsBoundMakesWayForANewOne) {
