@@ -23,6 +23,7 @@ TEST(QtDisplay, ThePlatformQtTakesNeedsItsDisplay) {
        "no display: WAYLAND_DISPLAY is not set"},
       {{{"QT_QPA_PLATFORM", "wayland-egl"}}, "no display: WAYLAND_DISPLAY is not set"},
       {{{"QT_QPA_PLATFORM", "xcb:nograb"}, {"DISPLAY", ":0"}}, ""},
+      {{{"QT_QPA_PLATFORM", "xcb:nograb"}}, "no display: DISPLAY is not set"},
       {{{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":0"}}, ""},
       {{{"QT_QPA_PLATFORM", "offscreen"}}, ""},
       {{{"QT_QPA_PLATFORM", "xcb;offscreen"}}, ""},
