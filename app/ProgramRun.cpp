@@ -222,6 +222,7 @@ void FinishRun(TForm1& Form, int ExitCode) {
   HostLog(Format("exit status %d", ExitCode));
 }
 
+// Code, or a failure where not all of the output got written.
 int OutputChecked(int Code, TConsole& Console) {
   const std::string Why = Console.OutError ? Console.OutError() : "";
   if (Why.empty())
