@@ -6,6 +6,7 @@
 #include "host/prefixes/PrefixList.h"
 #include "host/wine/WinePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,20 +41,28 @@ std::string Unescape(const std::string& Field) {
   return Text;
 }
 
-std::optional<std::string> RealFolder(const std::string& Path) {
-  auto Real = RealPath(Path);
-  if (Real && !IsFolder(*Real))
-    Real.reset();
-  return Real;
+std::optional<TFileId> FolderId(const std::string& Path) {
+  struct stat Info {};
+  if (stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    return std::nullopt;
+  return TFileId{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
 }
 
-// The letters of a prefix's dosdevices/ that lead to a folder, and where.
-std::vector<std::pair<char, std::string>> DriveLetters(const std::string& Prefix) {
-  std::vector<std::pair<char, std::string>> Letters;
-  for (char Letter = 'a'; Letter <= 'z'; ++Letter)
-    if (const auto Root = RealFolder(Prefix + "/dosdevices/" + Letter + ":"))
-      Letters.emplace_back(static_cast<char>(Letter - 'a' + 'A'), *Root);
-  return Letters;
+// Where the drive link Link (named Name, in the prefix's dosdevices/ at
+// Devices) leads, without a look at every folder on the way where Wine's
+// own links say it: "../drive_c" is the prefix's drive_c, "/" is the root.
+std::optional<std::string> DriveTarget(const std::string& Devices, const std::string& Link) {
+  std::vector<char> Buffer(4096);
+  const ssize_t Length = readlink(Link.c_str(), Buffer.data(), Buffer.size());
+  if (Length <= 0 || static_cast<std::size_t>(Length) >= Buffer.size())
+    return RealPath(Link);
+  const std::string Target(Buffer.data(), static_cast<std::size_t>(Length));
+  if (Target[0] == '/')
+    return WithoutTrailingSlash(Target);
+  const std::string Name = Target.rfind("../", 0) == 0 ? Target.substr(3) : "";
+  if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != std::string::npos)
+    return RealPath(Link);
+  return Devices.substr(0, Devices.rfind('/')) + "/" + Name;
 }
 
 bool IsRemovableMount(const std::string& Point) {
@@ -63,14 +73,6 @@ bool IsRemovableMount(const std::string& Point) {
 }
 
 } // namespace
-
-struct TPosixHost::TFoundPrefixes {
-  TPrefixPlaces Places;
-  std::vector<THostPrefix> List;
-  // For each of List: its real path, and its drive letters with where they lead.
-  std::vector<std::optional<std::string>> Real;
-  std::vector<std::vector<std::pair<char, std::string>>> Letters;
-};
 
 std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const auto Native = this->Native(Path);
@@ -101,7 +103,7 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   return Entries;
 }
 
-std::vector<THostDrive> TPosixHost::Drives() {
+std::vector<THostDrive> TPosixHost::Drives(const std::vector<THostPrefix>& Prefixes) {
   std::vector<THostDrive> Drives = {{"/", "/"}};
   if (const char* Home = std::getenv("HOME"); Home && IsFolder(Home))
     Drives.push_back({Home, std::string("~ ") + Home});
@@ -117,50 +119,78 @@ std::vector<THostDrive> TPosixHost::Drives() {
   }
 
   // The drive letters of the Wine prefix in use, as the game sees them,
-  // then those of every other prefix found, as the folders they lead to.
-  const TFoundPrefixes& Prefixes = Found(false);
-  std::set<std::string> Offered;
+  // then those of every other prefix found, as the folders they lead to;
+  // a folder offered once is not offered again.
+  std::set<TFileId> Offered;
   for (const THostDrive& Drive : Drives)
-    if (const auto Real = RealFolder(Drive.Root))
-      Offered.insert(*Real);
-  const std::string InUse = WinePrefix();
-  const auto InUseReal = RealFolder(InUse);
+    if (const auto Id = FolderId(Drive.Root))
+      Offered.insert(*Id);
+  const TPrefixDrives& InUse = PrefixDrives(WinePrefix());
+  const auto IsInUse = [&](const TPrefixDrives& Other) {
+    return InUse.Devices && Other.Devices == InUse.Devices;
+  };
   std::string InUseLabel = "Wine";
-  for (std::size_t K = 0; K < Prefixes.List.size(); ++K)
-    if (InUseReal && Prefixes.Real[K] == InUseReal)
-      InUseLabel = Prefixes.List[K].Label;
-  for (const auto& [Letter, Root] : DriveLetters(InUse)) {
-    Drives.push_back(
-        {std::string(1, Letter) + ":\\", std::string(1, Letter) + ": (" + InUseLabel + ")"});
-    Offered.insert(Root);
+  for (const THostPrefix& Prefix : Prefixes)
+    if (IsInUse(PrefixDrives(Prefix.Path)))
+      InUseLabel = Prefix.Label;
+  for (const TDriveLetter& Drive : InUse.Letters) {
+    const std::string Letter(1, Drive.Letter);
+    Drives.push_back({Letter + ":\\", Letter + ": (" + InUseLabel + ")"});
+    Offered.insert(Drive.Id);
   }
-  for (std::size_t K = 0; K < Prefixes.List.size(); ++K) {
-    if (InUseReal && Prefixes.Real[K] == InUseReal)
+  for (const THostPrefix& Prefix : Prefixes) {
+    const TPrefixDrives& Other = PrefixDrives(Prefix.Path);
+    if (IsInUse(Other))
       continue;
-    for (const auto& [Letter, Root] : Prefixes.Letters[K])
-      if (Offered.insert(Root).second)
-        Drives.push_back({Root, std::string(1, Letter) + ": (" + Prefixes.List[K].Label + ")"});
+    for (const TDriveLetter& Drive : Other.Letters)
+      if (Offered.insert(Drive.Id).second)
+        Drives.push_back({Drive.Root, std::string(1, Drive.Letter) + ": (" + Prefix.Label + ")"});
   }
   return Drives;
 }
 
-const TPosixHost::TFoundPrefixes& TPosixHost::Found(bool Fresh) {
-  TPrefixPlaces Places = TPrefixPlaces::FromEnvironment(FChosen);
-  if (Fresh || !FFound || !(FFound->Places == Places)) {
-    auto Found = std::make_shared<TFoundPrefixes>();
-    Found->List = DiscoverWinePrefixes(Places);
-    Found->Places = std::move(Places);
-    for (const THostPrefix& Prefix : Found->List) {
-      Found->Real.push_back(RealFolder(Prefix.Path));
-      Found->Letters.push_back(DriveLetters(Prefix.Path));
-    }
-    FFound = std::move(Found);
+const TPosixHost::TPrefixDrives& TPosixHost::PrefixDrives(const std::string& Prefix) {
+  const std::string Devices = Prefix + "/dosdevices";
+  struct stat Info {};
+  TPrefixDrives& Known = FPrefixDrives[Prefix];
+  if (stat(Devices.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) {
+    Known = {};
+    return Known;
   }
-  return *FFound;
+  // A drive link made, removed or put elsewhere changes the folder.
+  const TFileId Id{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
+  if (Known.Devices == Id && Known.Changed.tv_sec == Info.st_mtim.tv_sec &&
+      Known.Changed.tv_nsec == Info.st_mtim.tv_nsec)
+    return Known;
+  Known = {Id, Info.st_mtim, {}};
+  struct stat Link {};
+  // Relative links lead from where the folder really is.
+  const auto Folder =
+      lstat(Devices.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode) ? RealPath(Devices) : Devices;
+  const std::unique_ptr<DIR, int (*)(DIR*)> Dir(Folder ? opendir(Folder->c_str()) : nullptr,
+                                                closedir);
+  while (Dir) {
+    const dirent* Entry = readdir(Dir.get());
+    if (!Entry)
+      break;
+    const std::string Name = Entry->d_name;
+    if (Name.size() != 2 || Name[0] < 'a' || Name[0] > 'z' || Name[1] != ':')
+      continue;
+    const auto Root = DriveTarget(*Folder, *Folder + "/" + Name);
+    if (const auto RootId = Root ? FolderId(*Root) : std::nullopt)
+      Known.Letters.push_back({static_cast<char>(Name[0] - 'a' + 'A'), *Root, *RootId});
+  }
+  std::sort(Known.Letters.begin(), Known.Letters.end(),
+            [](const TDriveLetter& A, const TDriveLetter& B) { return A.Letter < B.Letter; });
+  return Known;
 }
 
 std::vector<THostPrefix> TPosixHost::WinePrefixes() {
-  return Found(true).List;
+  return DiscoverWinePrefixes(TPrefixPlaces::FromEnvironment(FChosen));
+}
+
+std::string TPosixHost::ExplicitPrefix() {
+  return TPrefixPlaces::ChosenFrom(FChosen);
 }
 
 void TPosixHost::UsePrefix(const std::string& Path) {

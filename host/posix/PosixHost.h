@@ -7,8 +7,10 @@
 #include "host/Host.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
+#include "host/prefixes/PrefixList.h"
 #include "host/wine/WineRegistry.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -37,8 +39,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
+  std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
@@ -75,11 +78,20 @@ private:
   TPosixFolderView FView;
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
-  // What the last search found, and in which surroundings: the environment
-  // and the explicit choice. WinePrefixes() searches afresh; Drives(), asked
-  // for every folder the panel shows, keeps to the last search.
-  struct TFoundPrefixes;
-  std::shared_ptr<const TFoundPrefixes> FFound;
-  const TFoundPrefixes& Found(bool Fresh);
+  // Each prefix's drive letters, looked up once and kept while its
+  // dosdevices/ stays as it is: Drives() is asked for every folder the
+  // panel shows, with every prefix a run found.
+  struct TDriveLetter {
+    char Letter;
+    std::string Root;
+    TFileId Id;
+  };
+  struct TPrefixDrives {
+    std::optional<TFileId> Devices; // the dosdevices/ folder, when there is one
+    timespec Changed{};
+    std::vector<TDriveLetter> Letters;
+  };
+  std::map<std::string, TPrefixDrives> FPrefixDrives;
+  const TPrefixDrives& PrefixDrives(const std::string& Prefix);
   TPosixCalls* FCalls = &PosixSystemCalls();
 };

@@ -163,7 +163,7 @@ TEST_F(PrefixChoiceTest, TheListMarksEveryPrefixHoldingTheGameAndKeepsTheOneInUs
   LayLutris();
   TFakeHome::MakeGamePrefix(Lutris());
   HostUsePrefix(Lutris().string());
-  const auto Prefixes = GamePrefixes();
+  const auto Prefixes = GamePrefixes(Start());
   ASSERT_EQ(Prefixes.size(), 3u);
   EXPECT_EQ(Prefixes[0].Path, Lutris().string());
   EXPECT_TRUE(Prefixes[0].HoldsGame);
