@@ -1,6 +1,8 @@
-// Opening the folder panel in the real window (Qt, offscreen), the start-up
-// done, in a home of many Steam prefixes against a home of one: alternating
-// runs, medians. What the panel's drive list costs as the home grows.
+// The first opening of the folder panel in the real window (Qt, on the
+// platform the environment gives), the start-up done, in a home of many
+// Steam prefixes against a home of one: each run a process of its own, as
+// a player's is, alternating, medians. What the panel's drive list costs as
+// the home grows.
 //
 //   PanelBench [runs]
 
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,9 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // One opening of the panel on a window started in Home, in milliseconds.
-double OpenPanel(const TFakeHome& Home) {
+double OpenPanel(int argc, char** argv, const TFakeHome& Home) {
   setenv("HOME", Home.Home().c_str(), 1);
-  HostUsePrefix("");
+  QApplication App(argc, argv);
   auto Form = std::make_unique<TForm1>(nullptr);
   auto Window = std::make_unique<TQtForm>(*Form);
   Application().Dispatch([&] { Form->OnCreate(Form.get()); });
@@ -47,6 +51,27 @@ double OpenPanel(const TFakeHome& Home) {
   return Took.count();
 }
 
+// OpenPanel in a child process of its own.
+double OpenPanelAlone(int argc, char** argv, const TFakeHome& Home) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0)
+    std::exit(1);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    const double Took = OpenPanel(argc, argv, Home);
+    _exit(write(Pipe[1], &Took, sizeof Took) == sizeof Took ? 0 : 1);
+  }
+  close(Pipe[1]);
+  double Took = 0;
+  const bool Got = read(Pipe[0], &Took, sizeof Took) == sizeof Took;
+  close(Pipe[0]);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  if (!Got || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+    std::exit(1);
+  return Took;
+}
+
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   return Values[Values.size() / 2];
@@ -55,8 +80,11 @@ double Median(std::vector<double> Values) {
 } // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication App(argc, argv);
+  TempFolder Runtime; // Qt wants one, private to the user
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
+    fs::permissions(Runtime.Path(), fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", Runtime.Path().c_str(), 1);
+  }
   const int Runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
   const int Sizes[] = {1, 100, 500};
   std::vector<std::unique_ptr<TFakeHome>> Homes;
@@ -66,17 +94,17 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<double>> Times(Homes.size());
   for (auto& Home : Homes)
-    OpenPanel(*Home); // warm the caches
+    OpenPanelAlone(argc, argv, *Home); // warm the caches
   for (int K = 0; K < Runs; ++K)
     for (std::size_t H = 0; H < Homes.size(); ++H)
-      Times[H].push_back(OpenPanel(*Homes[H]));
-  std::printf("== opening the folder panel, %d runs each\n%10s %10s %8s\n", Runs, "prefixes", "ms",
-              "ratio");
+      Times[H].push_back(OpenPanelAlone(argc, argv, *Homes[H]));
+  const char* Platform = std::getenv("QT_QPA_PLATFORM");
+  std::printf("== opening the folder panel on %s, %d runs each\n%10s %10s %8s\n",
+              Platform ? Platform : "the X server", Runs, "prefixes", "ms", "ratio");
   const double Base = Median(Times[0]);
   for (std::size_t H = 0; H < Homes.size(); ++H)
     std::printf("%10d %10.2f %8.2f\n", Sizes[H], Median(Times[H]), Median(Times[H]) / Base);
   std::printf("panel with %d prefixes / with %d: %.2f\n", Sizes[2], Sizes[0],
               Median(Times[2]) / Base);
-  HostUsePrefix("");
   return 0;
 }

@@ -12,10 +12,8 @@
 #include <dirent.h>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,28 +39,22 @@ std::string Unescape(const std::string& Field) {
   return Text;
 }
 
-std::optional<TFileId> FolderId(const std::string& Path) {
-  struct stat Info {};
-  if (stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
-    return std::nullopt;
-  return TFileId{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
-}
-
-// Where the drive link Link (named Name, in the prefix's dosdevices/ at
-// Devices) leads, without a look at every folder on the way where Wine's
-// own links say it: "../drive_c" is the prefix's drive_c, "/" is the root.
-std::optional<std::string> DriveTarget(const std::string& Devices, const std::string& Link) {
-  std::vector<char> Buffer(4096);
-  const ssize_t Length = readlink(Link.c_str(), Buffer.data(), Buffer.size());
-  if (Length <= 0 || static_cast<std::size_t>(Length) >= Buffer.size())
-    return RealPath(Link);
-  const std::string Target(Buffer.data(), static_cast<std::size_t>(Length));
-  if (Target[0] == '/')
-    return WithoutTrailingSlash(Target);
-  const std::string Name = Target.rfind("../", 0) == 0 ? Target.substr(3) : "";
-  if (Name.empty() || Name == "." || Name == ".." || Name.find('/') != std::string::npos)
-    return RealPath(Link);
-  return Devices.substr(0, Devices.rfind('/')) + "/" + Name;
+// The letters of a prefix's dosdevices/ that lead to a folder, in order.
+std::vector<char> DriveLetters(const std::string& Prefix) {
+  std::vector<char> Letters;
+  const std::string Devices = Prefix + "/dosdevices";
+  const std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Devices.c_str()), closedir);
+  while (Dir) {
+    const dirent* Entry = readdir(Dir.get());
+    if (!Entry)
+      break;
+    const std::string Name = Entry->d_name;
+    if (Name.size() == 2 && Name[0] >= 'a' && Name[0] <= 'z' && Name[1] == ':' &&
+        IsFolder(Devices + "/" + Name))
+      Letters.push_back(static_cast<char>(Name[0] - 'a' + 'A'));
+  }
+  std::sort(Letters.begin(), Letters.end());
+  return Letters;
 }
 
 bool IsRemovableMount(const std::string& Point) {
@@ -118,71 +110,22 @@ std::vector<THostDrive> TPosixHost::Drives(const std::vector<THostPrefix>& Prefi
       Drives.push_back({Point, Point});
   }
 
-  // The drive letters of the Wine prefix in use, as the game sees them,
-  // then those of every other prefix found, as the folders they lead to;
-  // a folder offered once is not offered again.
-  std::set<TFileId> Offered;
-  for (const THostDrive& Drive : Drives)
-    if (const auto Id = FolderId(Drive.Root))
-      Offered.insert(*Id);
-  const TPrefixDrives& InUse = PrefixDrives(WinePrefix());
-  const auto IsInUse = [&](const TPrefixDrives& Other) {
-    return InUse.Devices && Other.Devices == InUse.Devices;
-  };
+  // The drive letters of the Wine prefix in use, as the game sees them.
+  const std::string InUse = WinePrefix();
   std::string InUseLabel = "Wine";
   for (const THostPrefix& Prefix : Prefixes)
-    if (IsInUse(PrefixDrives(Prefix.Path)))
+    if (Prefix.Path == InUse)
       InUseLabel = Prefix.Label;
-  for (const TDriveLetter& Drive : InUse.Letters) {
-    const std::string Letter(1, Drive.Letter);
-    Drives.push_back({Letter + ":\\", Letter + ": (" + InUseLabel + ")"});
-    Offered.insert(Drive.Id);
-  }
-  for (const THostPrefix& Prefix : Prefixes) {
-    const TPrefixDrives& Other = PrefixDrives(Prefix.Path);
-    if (IsInUse(Other))
-      continue;
-    for (const TDriveLetter& Drive : Other.Letters)
-      if (Offered.insert(Drive.Id).second)
-        Drives.push_back({Drive.Root, std::string(1, Drive.Letter) + ": (" + Prefix.Label + ")"});
-  }
+  for (const char Letter : DriveLetters(InUse))
+    Drives.push_back(
+        {std::string(1, Letter) + ":\\", std::string(1, Letter) + ": (" + InUseLabel + ")"});
+  // Then the C: drive of every other prefix found. A home may hold
+  // thousands: where each link leads is left to the opening of the drive,
+  // so that the list costs no look at any of them.
+  for (const THostPrefix& Prefix : Prefixes)
+    if (Prefix.Path != InUse)
+      Drives.push_back({Prefix.Path + "/dosdevices/c:", "C: (" + Prefix.Label + ")"});
   return Drives;
-}
-
-const TPosixHost::TPrefixDrives& TPosixHost::PrefixDrives(const std::string& Prefix) {
-  const std::string Devices = Prefix + "/dosdevices";
-  struct stat Info {};
-  TPrefixDrives& Known = FPrefixDrives[Prefix];
-  if (stat(Devices.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) {
-    Known = {};
-    return Known;
-  }
-  // A drive link made, removed or put elsewhere changes the folder.
-  const TFileId Id{static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
-  if (Known.Devices == Id && Known.Changed.tv_sec == Info.st_mtim.tv_sec &&
-      Known.Changed.tv_nsec == Info.st_mtim.tv_nsec)
-    return Known;
-  Known = {Id, Info.st_mtim, {}};
-  struct stat Link {};
-  // Relative links lead from where the folder really is.
-  const auto Folder =
-      lstat(Devices.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode) ? RealPath(Devices) : Devices;
-  const std::unique_ptr<DIR, int (*)(DIR*)> Dir(Folder ? opendir(Folder->c_str()) : nullptr,
-                                                closedir);
-  while (Dir) {
-    const dirent* Entry = readdir(Dir.get());
-    if (!Entry)
-      break;
-    const std::string Name = Entry->d_name;
-    if (Name.size() != 2 || Name[0] < 'a' || Name[0] > 'z' || Name[1] != ':')
-      continue;
-    const auto Root = DriveTarget(*Folder, *Folder + "/" + Name);
-    if (const auto RootId = Root ? FolderId(*Root) : std::nullopt)
-      Known.Letters.push_back({static_cast<char>(Name[0] - 'a' + 'A'), *Root, *RootId});
-  }
-  std::sort(Known.Letters.begin(), Known.Letters.end(),
-            [](const TDriveLetter& A, const TDriveLetter& B) { return A.Letter < B.Letter; });
-  return Known;
 }
 
 std::vector<THostPrefix> TPosixHost::WinePrefixes() {

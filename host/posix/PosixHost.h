@@ -7,10 +7,8 @@
 #include "host/Host.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
-#include "host/prefixes/PrefixList.h"
 #include "host/wine/WineRegistry.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -78,20 +76,5 @@ private:
   TPosixFolderView FView;
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
-  // Each prefix's drive letters, looked up once and kept while its
-  // dosdevices/ stays as it is: Drives() is asked for every folder the
-  // panel shows, with every prefix a run found.
-  struct TDriveLetter {
-    char Letter;
-    std::string Root;
-    TFileId Id;
-  };
-  struct TPrefixDrives {
-    std::optional<TFileId> Devices; // the dosdevices/ folder, when there is one
-    timespec Changed{};
-    std::vector<TDriveLetter> Letters;
-  };
-  std::map<std::string, TPrefixDrives> FPrefixDrives;
-  const TPrefixDrives& PrefixDrives(const std::string& Prefix);
   TPosixCalls* FCalls = &PosixSystemCalls();
 };
