@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
   const fs::path Source = Fixture("wine-registry/full-prefix-wow6432.reg");
   TempFolder Folder;
   const fs::path Large = Folder / "system.reg";
-  WriteLargeRegistry(Source, Large, 50u << 20);
+  if (!WriteLargeRegistry(Source, Large, 50u << 20))
+    return 1;
 
   // Repeated and interleaved, so that a busy machine weighs on both alike.
   for (const auto& [Name, File] : {std::pair{"fixture", Source}, std::pair{"50MB", Large}}) {

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Gives the start-up's median over the bare window's.
-double Compare(const char* Case, const std::string& Program, const std::string& Baseline, int Runs) {
+double Compare(const char* Case, const std::string& Program, const std::string& Baseline,
+               int Runs) {
   const std::vector<TRun> Medians = CompareRuns({{Program}, {Baseline}}, Runs);
   const TRun& Run = Medians[0];
   const TRun& Base = Medians[1];
@@ -54,9 +55,12 @@ int main(int argc, char** argv) {
     Prefix.PutEnglish();
     Compare("game key only", Program, Baseline, Runs);
   }
-  {
+  if (const fs::path Registry = Fixture("wine-registry/full-prefix-wow6432.reg");
+      !fs::is_regular_file(Registry)) {
+    std::fprintf(stderr, "the fixture %s is missing: no start-up on it\n", Registry.c_str());
+  } else {
     GamePrefix Prefix;
-    Prefix.CopySystemReg(Fixture("wine-registry/full-prefix-wow6432.reg"));
+    Prefix.CopySystemReg(Registry);
     GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
                          GamePrefix::EnglishSizes);
     Compare("1.7 MB system.reg", Program, Baseline, Runs);
