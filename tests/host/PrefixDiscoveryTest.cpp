@@ -61,6 +61,22 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/777/pfx");
        },
        {{"disk/SteamLibrary/steamapps/compatdata/777/pfx", "Steam 777 on @DISK@/SteamLibrary"}}},
+      {"a library listed after a byte-order mark",
+       [](M& H) {
+         H.PutLauncherFile("libraryfolders-bom.vdf",
+                           H.Home() / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                           H.Outside() / "SteamLibrary");
+         M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/777/pfx");
+       },
+       {{"disk/SteamLibrary/steamapps/compatdata/777/pfx", "Steam 777 on @DISK@/SteamLibrary"}}},
+      {"a library listed only in the root's config/",
+       [](M& H) {
+         H.PutLauncherFile("libraryfolders.vdf",
+                           H.Home() / ".steam/steam/config/libraryfolders.vdf",
+                           H.Outside() / "SteamLibrary");
+         M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/779/pfx");
+       },
+       {{"disk/SteamLibrary/steamapps/compatdata/779/pfx", "Steam 779 on @DISK@/SteamLibrary"}}},
       {"a library listed in the older form, SteamApps spelled so",
        [](M& H) {
          H.PutLauncherFile("libraryfolders-legacy.vdf",
@@ -138,6 +154,13 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Home() / "Games/Heroic/Prefixes/Quelmar 2/pfx");
        },
        {{"home/Games/Heroic/Prefixes/Quelmar 2/pfx", "Heroic: Quelmar 2"}}},
+      {"Heroic's default prefix, in its own config.json",
+       [](M& H) {
+         H.PutLauncherFile("config.json", H.Home() / ".config/heroic/config.json",
+                           H.Outside() / "HeroicDefault");
+         M::MakePrefix(H.Outside() / "HeroicDefault");
+       },
+       {{"disk/HeroicDefault", "Heroic: HeroicDefault"}}},
       {"Heroic's default folders, as a Flatpak",
        [](M& H) {
          H.PutLauncherFile(
