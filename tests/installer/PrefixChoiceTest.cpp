@@ -322,3 +322,47 @@ TEST_F(PrefixChoiceTest, APrefixCostsTheStartUpAFewLooksAndThePanelNone) {
       << One->second.Summary() << "\n"
       << Many->second.Summary();
 }
+
+TEST_F(PrefixChoiceTest, TheListFindsTheKeyAsTheRegistryReaderDoes) {
+  const std::string Header = "WINE REGISTRY Version 2\n;; All keys relative to "
+                             "REGISTRY\\\\Machine\n\n#arch=win64\n\n";
+  const std::string Value = " 1797935807\n\"Path\"=\"C:\\\\Hry\\\\Quelmar 2\"\n";
+  const auto Written = [](const char* Name) {
+    const std::vector<std::uint8_t> Bytes =
+        ReadBytes(Fixture(std::string("wine-registry/") + Name));
+    return std::string(Bytes.begin(), Bytes.end());
+  };
+  struct TCase {
+    const char* What;
+    std::string SystemReg;
+    bool Holds;
+  };
+  const TCase Cases[] = {
+      {"the native view", Written("native-view.reg"), true},
+      {"the names in other letter case",
+       Header + "[software\\\\WOW6432NODE\\\\faltrix\\\\QUELMARE2dvd_en\\\\1.0]" + Value, true},
+      {"a letter of the name escaped",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD\\x005fEN\\\\1.0]" + Value,
+       true},
+      {"separators doubled",
+       Header + "[Software\\\\\\\\Faltrix\\\\Quelmare2DVD_EN\\\\\\\\1.0]" + Value, true},
+      {"a value that is no text", Written("dword-type.reg"), true},
+      {"a key one letter longer",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.01]" + Value, false},
+      {"a key below the game's",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0\\\\x]" + Value,
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Home.Home());
+    fs::create_directories(Home.Home());
+    HostUsePrefix("");
+    TFakeHome::MakePrefix(Wine());
+    TFakeHome::MakePrefix(Steam(), Case.SystemReg);
+    const auto Prefixes = GamePrefixes(Start());
+    ASSERT_EQ(Prefixes.size(), 2u);
+    for (const THostPrefix& Found : Prefixes)
+      EXPECT_EQ(Found.HoldsGame, Case.Holds && Found.Path == Steam().string()) << Found.Path;
+  }
+}
