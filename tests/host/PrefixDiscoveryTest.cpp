@@ -61,6 +61,14 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/777/pfx");
        },
        {{"disk/SteamLibrary/steamapps/compatdata/777/pfx", "Steam 777 on @DISK@/SteamLibrary"}}},
+      {"a Steam game's prefix moved to another disk, a link left in its place",
+       [](M& H) {
+         M::MakePrefix(H.Outside() / "moved/pfx");
+         fs::create_directories(H.Home() / ".local/share/Steam/steamapps/compatdata");
+         fs::create_directory_symlink(H.Outside() / "moved",
+                                      H.Home() / ".local/share/Steam/steamapps/compatdata/12");
+       },
+       {{"home/.local/share/Steam/steamapps/compatdata/12/pfx", "Steam 12"}}},
       {"a library listed after a byte-order mark",
        [](M& H) {
          H.PutLauncherFile("libraryfolders-bom.vdf",

@@ -37,8 +37,13 @@ protected:
         GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Folder), GamePrefix::EnglishSizes);
       else
         TFakeHome::MakePrefix(Folder);
-      fs::create_directory_symlink("/", Folder / "dosdevices/z:");
+      AddDrives(Folder);
     }
+  }
+  // Wine's Z: for the root, and a drive whose folder is gone.
+  void AddDrives(const fs::path& Prefix) const {
+    fs::create_directory_symlink("/", Prefix / "dosdevices/z:");
+    fs::create_directory_symlink(Home.Root() / "gone", Prefix / "dosdevices/y:");
   }
   long Calls(THostCall Kind) const {
     return std::count(Host.Log().begin(), Host.Log().end(), Kind);
@@ -252,6 +257,7 @@ TEST_F(PrefixChoiceTest, OneRunLooksForThePrefixesOnceAndReadsEachRegistryOnce) 
       GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Wine()), GamePrefix::EnglishSizes);
     else
       TFakeHome::MakePrefix(Wine());
+    AddDrives(Wine());
     LaySteam(3, !Case.GameInWine);
     if (Case.Named)
       setenv("WINEPREFIX", Wine().c_str(), 1);
@@ -263,6 +269,30 @@ TEST_F(PrefixChoiceTest, OneRunLooksForThePrefixesOnceAndReadsEachRegistryOnce) 
     ASSERT_EQ(F.Label6->Caption(), "Inst:EN");
     // The panel, a drive chosen, and the command line's list: the same search.
     Click(F.Button3);
+    // The prefix in use offered as the game names its drives, a drive whose
+    // folder is gone left out; every other prefix's C: through its link.
+    const std::string Used = Case.GameInWine ? "Wine" : "Steam 100002";
+    std::vector<std::string> Offered;
+    for (const TDriveEntry& Drive : F.DriveComboBox1->Drives())
+      Offered.push_back(Drive.Label + " " + Drive.Root);
+    std::vector<std::string> Expected = {"C: (" + Used + ") C:\\", "Z: (" + Used + ") Z:\\"};
+    for (int K = 0; K < 3; ++K) {
+      const fs::path Steam = Home.Home() / ".local/share/Steam/steamapps/compatdata" /
+                             std::to_string(100000 + K) / "pfx";
+      if (Steam != Game)
+        Expected.push_back("C: (Steam " + std::to_string(100000 + K) + ") " +
+                           (Steam / "dosdevices/c:").string());
+    }
+    if (Game != Wine())
+      Expected.push_back("C: (Wine) " + (Wine() / "dosdevices/c:").string());
+    for (const std::string& Drive : Expected)
+      EXPECT_EQ(std::count(Offered.begin(), Offered.end(), Drive), 1) << Drive;
+    EXPECT_EQ(std::count_if(Offered.begin(), Offered.end(),
+                            [](const std::string& Drive) { return Drive.rfind("C: ", 0) == 0; }),
+              4);
+    EXPECT_EQ(std::count_if(Offered.begin(), Offered.end(),
+                            [](const std::string& Drive) { return Drive.rfind("Y: ", 0) == 0; }),
+              0);
     Run([&] { F.ShowDrive(static_cast<int>(F.DriveComboBox1->Drives().size()) - 1); });
     const auto Prefixes = GamePrefixes(F);
     Run([&] { F.ShowFolder(Home.Home().string()); });
