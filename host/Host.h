@@ -128,8 +128,9 @@ public:
   // The entries of one folder without "." and ".."; raises EInOutError
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
-  // What the drive selector offers: the machine's drives, then the drive
-  // letters of the prefix in use and of each of Prefixes (those a run found).
+  // What the drive selector offers: the machine's drives, the drive letters
+  // of the prefix in use, then the C: drive of each other of Prefixes (those
+  // a run found), as its drive link; none of those is looked at.
   virtual std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) = 0;
 
   // The Wine prefixes of the launchers found, without repeats, the prefix
