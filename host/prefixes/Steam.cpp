@@ -75,8 +75,10 @@ void FindSteamPrefixes(const TPrefixPlaces& Places, TPrefixList& List) {
       const std::string Where = RealPath(Library) == RootReal ? "" : " on " + Library;
       for (const char* Apps : AppsFolders) {
         const std::string Compat = Library + "/" + Apps + "/compatdata";
+        // Proton keeps the prefix in pfx/: one look finds it there.
         for (const std::string& Id : SubFolders(Compat))
-          List.Add(Compat + "/" + Id, "Steam " + Id + Where);
+          if (!List.Add(Compat + "/" + Id + "/pfx", "Steam " + Id + Where))
+            List.Add(Compat + "/" + Id, "Steam " + Id + Where);
       }
     }
   }

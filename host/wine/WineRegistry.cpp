@@ -106,7 +106,8 @@ private:
     }
     FAt = 0;
     FEnd = Got > 0 ? static_cast<std::size_t>(Got) : 0;
-    if (FEnd == 0)
+    // sgetn falls short only at the end: no read is left to make.
+    if (FEnd < ChunkSize)
       FSource = nullptr;
     return FEnd > 0;
   }
