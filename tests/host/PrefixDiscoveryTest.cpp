@@ -69,6 +69,9 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
                                       H.Home() / ".local/share/Steam/steamapps/compatdata/12");
        },
        {{"home/.local/share/Steam/steamapps/compatdata/12/pfx", "Steam 12"}}},
+      {"a Steam compatdata folder that is a prefix itself, with no pfx/",
+       [](M& H) { M::MakePrefix(H.Home() / ".local/share/Steam/steamapps/compatdata/13"); },
+       {{"home/.local/share/Steam/steamapps/compatdata/13", "Steam 13"}}},
       {"a library listed after a byte-order mark",
        [](M& H) {
          H.PutLauncherFile("libraryfolders-bom.vdf",
