@@ -33,10 +33,13 @@ for path in ./usr/bin/Quelmar2cz ./usr/share/applications/$ID.desktop \
   ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
   ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/icons/hicolor/128x128/apps/$ID.png \
   ./usr/share/icons/hicolor/256x256/apps/$ID.png ./usr/share/doc/quelmar2cz/copyright \
+  ./usr/share/doc/quelmar2cz/LiberationSerif.copyright \
   ./usr/share/man/man1/Quelmar2cz.1.gz; do
   grep -qx "$path" "$WORK/files" || fail "the .deb lacks $path"
 done
 dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not depend on Qt"
+# The typeface is inside the program: no font package is needed.
+! dpkg-deb -f "$DEB" Depends | grep -q fonts- || fail "the .deb depends on a font package: $(dpkg-deb -f "$DEB" Depends)"
 
 echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
@@ -46,6 +49,8 @@ echo "-- the tarball, unpacked anywhere, and its menu entry"
 mkdir -p "$WORK/unpacked here"
 tar -xzf "$TGZ" -C "$WORK/unpacked here"
 PROGRAM=$(ls "$WORK/unpacked here"/*/bin/Quelmar2cz)
+ls "$WORK/unpacked here"/*/share/doc/quelmar2cz/LiberationSerif.copyright >/dev/null ||
+  fail "the tarball lacks the typeface's licence"
 "$PROGRAM" --version | grep -q '^Quelmar2cz ' || fail "the tarball's program does not run"
 XDG_DATA_HOME="$WORK/data" "$PROGRAM" --install-desktop-entry
 ENTRY="$WORK/data/applications/$ID.desktop"
