@@ -39,7 +39,6 @@ HFONT MakeBoxFont() {
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0);
   LOGFONTW Font = Metrics.lfMessageFont;
   wcsncpy(Font.lfFaceName, Win32FaceFor(DesignFontName).c_str(), LF_FACESIZE - 1);
-  Font.lfPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
   return CreateFontIndirectW(&Font);
 }
 
