@@ -13,8 +13,6 @@ std::string ToStdString(const QString& Text) {
 QFont ToQFont(const TFont& Font) {
   QFont Result(QtFamilyFor(Font.Name));
   Result.setPixelSize(Font.Height);
-  // A glyph the face lacks comes from a serif too.
-  Result.setStyleHint(QFont::Serif);
   // Hinted to whole pixels, as Windows draws the design's face: captions
   // keep the widths the layout was made for, and each glyph is rendered
   // once rather than once per sub-pixel position.

@@ -16,7 +16,6 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
   // The window's face at the box's own size; its label and button take it.
   QFont Font = Box->font();
   Font.setFamily(QtFamilyFor(DesignFontName));
-  Font.setStyleHint(QFont::Serif);
   Box->setFont(Font);
   return Box;
 }

@@ -8,6 +8,8 @@
 
 namespace {
 
+bool Installed = false;
+
 // The family drawn for the design's face; empty while it is the system's own.
 QString& StandIn() {
   static QString Family;
@@ -17,8 +19,10 @@ QString& StandIn() {
 } // namespace
 
 void InstallQtFonts() {
-  if (!StandIn().isEmpty() ||
-      QFontDatabase::families().contains(DesignFontName, Qt::CaseInsensitive))
+  if (Installed)
+    return;
+  Installed = true;
+  if (QFontDatabase::families().contains(DesignFontName, Qt::CaseInsensitive))
     return;
   const std::span<const std::uint8_t> Data = EmbeddedFontData();
   // The bytes live in the program for its whole run: Qt reads them where they are.
