@@ -5,6 +5,7 @@
 #include "tests/win32/WindowFixture.h"
 // The models' headers before windows.h, whose macros would take their names.
 #include "gui/win32/Win32ErrorBox.h"
+#include "gui/win32/Win32Fonts.h"
 #include "tests/support/DesignedWindow.h"
 #include "tests/win32/DrawnFace.h"
 
@@ -63,4 +64,11 @@ TEST_F(Win32WindowTest, TheErrorBoxSpeaksInTheDesignFace) {
   ASSERT_EQ(BoxSeen.Parts.size(), 2u);
   for (const auto& [Text, Drawn] : BoxSeen.Parts)
     ExpectDesignFace(Text, Drawn);
+}
+
+// The stand-in is for Times New Roman only; another face is asked for as it is.
+TEST_F(Win32WindowTest, OnlyTimesNewRomanHasAStandIn) {
+  Build();
+  EXPECT_EQ(Utf8FromWide(Win32FaceFor(DesignFontName)), DesignFace());
+  EXPECT_EQ(Win32FaceFor("Courier New"), L"Courier New");
 }
