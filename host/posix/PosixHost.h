@@ -23,7 +23,8 @@ public:
   bool RenameFile(const std::string& From, const std::string& To) override;
   bool MoveReplacing(const std::string& From, const std::string& To) override;
   THostFileInfo FileInfo(const std::string& Path) override;
-  // Looks through every process's open files in /proc, skipping what it may not read.
+  // A write lease tried on each file; where the system refuses one, every
+  // process's open files and mappings in /proc, skipping what it may not read.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   // flock on the folder itself; file systems without locks go unlocked.
   std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
