@@ -66,6 +66,9 @@ void HostRunUiPump() {
 bool HostFileExists(const std::string& Path) {
   return HostInUse().FileExists(Path);
 }
+bool HostFileExistsAsSpelled(const std::string& Path) {
+  return HostInUse().FileExistsAsSpelled(Path);
+}
 bool HostFolderExists(const std::string& Path) {
   return HostInUse().FolderExists(Path);
 }

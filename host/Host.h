@@ -94,6 +94,9 @@ public:
   virtual ~THost() = default;
 
   virtual bool FileExists(const std::string& Path) = 0;
+  // A file has Path's last name spelled just so, never in other letters,
+  // where the file system tells them apart; elsewhere as FileExists.
+  virtual bool FileExistsAsSpelled(const std::string& Path) { return FileExists(Path); }
   virtual bool FolderExists(const std::string& Path) = 0;
   virtual bool CreateFolder(const std::string& Path) = 0;
   virtual bool RemoveFile(const std::string& Path) = 0;
@@ -186,6 +189,7 @@ public:
 };
 
 bool HostFileExists(const std::string& Path);
+bool HostFileExistsAsSpelled(const std::string& Path);
 bool HostFolderExists(const std::string& Path);
 bool HostCreateFolder(const std::string& Path);
 // Makes Folder and each missing folder above it; whether Folder exists then.

@@ -79,7 +79,7 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const std::string Base = Native->back() == '/' ? *Native : *Native + "/";
   std::vector<THostEntry> Entries;
   // A handler's view answers for the folders it has read; a link is followed.
-  if (const auto* Held = FView.Entries(WithoutTrailingSlash(*Native))) {
+  if (const auto Held = FView.Entries(Path)) {
     using TKind = TPosixFolderView::TKind;
     for (const auto& [Name, Kind] : *Held)
       Entries.push_back(

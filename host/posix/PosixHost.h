@@ -5,6 +5,7 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
+#include "host/posix/PosixDisk.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
 #include "host/wine/WineRegistry.h"
@@ -16,6 +17,7 @@
 class TPosixHost : public THost {
 public:
   bool FileExists(const std::string& Path) override;
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -63,17 +65,17 @@ public:
   void CloseView() override { FView.Close(); }
 
   // The system calls moves go through; nullptr gives back the real ones.
-  void UseCalls(TPosixCalls* Calls) { FCalls = Calls ? Calls : &PosixSystemCalls(); }
+  void UseCalls(TPosixCalls* Calls) { FDisk.UseCalls(Calls); }
 
 private:
   // Where Path is on this machine: through the view when one is open.
   std::optional<std::string> Native(const std::string& Path) { return FView.Native(Path); }
   bool StatPath(const std::string& Path, struct stat& Info);
-  int OpenFile(const std::string& Path, int Flags);
-  // Keeps the view current after a move; gives Done.
-  bool Moved(const std::string& From, const std::string& To, bool Done);
+  // lstat of Native, which the view may just have made.
+  bool LookAt(const std::string& Native, struct stat& Info);
 
   TPosixFolderView FView;
+  TPosixDisk FDisk{FView};
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
   // What the last search found, and in which surroundings: the environment
@@ -82,5 +84,4 @@ private:
   struct TFoundPrefixes;
   std::shared_ptr<const TFoundPrefixes> FFound;
   const TFoundPrefixes& Found(bool Fresh);
-  TPosixCalls* FCalls = &PosixSystemCalls();
 };

@@ -181,7 +181,7 @@ std::string TPosixHost::FirstInUse(const std::vector<std::string>& Paths) {
     for (std::size_t K = 0; K < Files.size() && First == Paths.size(); ++K) {
       if (Files[K].second == 0)
         continue;
-      const TUse Use = LeaseTest(*FCalls, Natives[K], Files[K]);
+      const TUse Use = LeaseTest(FDisk.Calls(), Natives[K], Files[K]);
       if (Use == TUse::Held)
         First = K;
       else if (Use == TUse::Unknown) {

@@ -173,6 +173,9 @@ bool TFaultHost::Fails(THostCall Kind) {
 bool TFaultHost::FileExists(const std::string& Path) {
   return !Fails(THostCall::FileExists) && FInner.FileExists(Path);
 }
+bool TFaultHost::FileExistsAsSpelled(const std::string& Path) {
+  return !Fails(THostCall::FileExists) && FInner.FileExistsAsSpelled(Path);
+}
 bool TFaultHost::FolderExists(const std::string& Path) {
   return !Fails(THostCall::FolderExists) && FInner.FolderExists(Path);
 }

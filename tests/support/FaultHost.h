@@ -113,6 +113,8 @@ public:
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
   bool FileExists(const std::string& Path) override;
+  // Fails as FileExists does.
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
