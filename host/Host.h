@@ -131,6 +131,11 @@ public:
   // The entries of one folder without "." and ".."; raises EInOutError
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
+  // For each of Names, how many entries of the folder Path (folders too)
+  // have it in any letter case, ASCII's as SameText compares them; raises
+  // as ListFolder does.
+  virtual std::vector<int> NameCounts(const std::string& Path,
+                                      const std::vector<std::string>& Names);
   virtual std::vector<THostDrive> Drives() = 0;
 
   // The Wine prefixes of the launchers found, without repeats, the prefix
@@ -208,6 +213,7 @@ std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
 std::vector<THostEntry> HostListFolder(const std::string& Path);
+std::vector<int> HostNameCounts(const std::string& Path, const std::vector<std::string>& Names);
 std::vector<THostDrive> HostDrives();
 std::vector<THostPrefix> HostWinePrefixes();
 void HostUsePrefix(const std::string& Path);

@@ -41,6 +41,13 @@ std::size_t LastSeparator(std::string_view Path, std::size_t Before = std::strin
   return std::string_view::npos;
 }
 
+unsigned char FirstFolded(std::string_view Name) {
+  if (Name.empty())
+    return 0;
+  const auto First = static_cast<unsigned char>(Name[0]);
+  return First >= 0x80 ? 0x80 : First >= 'A' && First <= 'Z' ? First | 0x20 : First;
+}
+
 bool IsFolder(const std::string& Native) {
   struct stat Info;
   return stat(Native.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
@@ -143,6 +150,7 @@ bool TPosixFolderView::List(TFolder& Folder) {
     Listing.Starts.push_back(static_cast<std::uint32_t>(Listing.Names.size()));
     Listing.Names.append(Entry->d_name).push_back('\0');
     Listing.Kinds.push_back(KindOfType(Entry->d_type));
+    Listing.Firsts.push_back(static_cast<char>(FirstFolded(Entry->d_name)));
   }
   Listing.Starts.push_back(static_cast<std::uint32_t>(Listing.Names.size()));
   Folder.Listed = true;
@@ -179,7 +187,11 @@ TPosixFolderView::TName TPosixFolderView::Resolve(TFolder& Folder, std::string_v
   std::optional<std::string_view> Best;
   std::optional<TKind> BestKind;
   const TListing& Listing = Folder.Listing;
+  const unsigned char First = FirstFolded(Name);
   for (std::size_t K = 0; K < Listing.Kinds.size(); ++K) {
+    const auto Begins = static_cast<unsigned char>(Listing.Firsts[K]);
+    if (First != 0x80 && Begins != First && Begins != 0x80)
+      continue;
     const std::string_view Entry(Listing.Names.data() + Listing.Starts[K],
                                  Listing.Starts[K + 1] - Listing.Starts[K] - 1);
     if (WineSameName(Entry, Name) && (!Best || Entry < *Best) &&
@@ -239,17 +251,15 @@ bool TPosixFolderView::PlainFile(const std::string& Path) {
   return At.Folder && !At.Name.empty() && Resolve(*At.Folder, At.Name).Kind == TKind::File;
 }
 
-std::optional<std::vector<TPosixFolderView::TEntry>>
-TPosixFolderView::Entries(const std::string& Path) {
+bool TPosixFolderView::Each(const std::string& Path,
+                            const std::function<void(std::string_view, TKind)>& Visit) {
   const bool Separated = !Path.empty() && (Path.back() == '/' || Path.back() == '\\');
   const std::string Asked = Separated ? Path : Path + '\\';
   const TPlace At = Place(Asked);
   if (!At.Folder || !List(*At.Folder))
-    return std::nullopt;
+    return false;
   const TFolder& Folder = *At.Folder;
   const TListing& Listing = Folder.Listing;
-  std::vector<TEntry> Entries;
-  Entries.reserve(Listing.Kinds.size() + Folder.Changed.size());
   std::set<std::string_view> Listed;
   for (std::size_t K = 0; K < Listing.Kinds.size(); ++K) {
     const std::string_view Name(Listing.Names.data() + Listing.Starts[K],
@@ -264,12 +274,27 @@ TPosixFolderView::Entries(const std::string& Path) {
         Kind = *Changed->second;
       }
     }
-    Entries.push_back({std::string(Name), Kind});
+    Visit(Name, Kind);
   }
   for (const auto& [Name, Kind] : Folder.Changed)
     if (Kind && !Listed.count(Name))
-      Entries.push_back({Name, *Kind});
+      Visit(Name, *Kind);
+  return true;
+}
+
+std::optional<std::vector<TPosixFolderView::TEntry>>
+TPosixFolderView::Entries(const std::string& Path) {
+  std::vector<TEntry> Entries;
+  if (!Each(Path, [&](std::string_view Name, TKind Kind) {
+        Entries.push_back({std::string(Name), Kind});
+      }))
+    return std::nullopt;
   return Entries;
+}
+
+bool TPosixFolderView::VisitEntries(const std::string& Path,
+                                    const std::function<void(std::string_view)>& Visit) {
+  return Each(Path, [&](std::string_view Name, TKind) { Visit(Name); });
 }
 
 void TPosixFolderView::Set(TFolder& Folder, const std::string& Name, std::optional<TKind> Kind) {

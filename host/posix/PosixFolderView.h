@@ -8,6 +8,7 @@
 // that failed drops what it touched, to be read afresh.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ public:
   bool PlainFile(const std::string& Path);
   // What the folder Path holds, in no order; nothing when no view is open.
   std::optional<std::vector<TEntry>> Entries(const std::string& Path);
+  // Each name the folder Path holds, in no order, without a copy; false
+  // where Entries would give nothing.
+  bool VisitEntries(const std::string& Path, const std::function<void(std::string_view)>& Visit);
 
 private:
   friend class TPosixDisk;
@@ -60,11 +64,15 @@ private:
     std::string Spelling;
     std::optional<TKind> Kind;
   };
-  // The folder's names as one listing read them: each ends in a NUL.
+  // The folder's names as one listing read them: each ends in a NUL. For
+  // each, its first byte with ASCII letters made small, or 0x80 where that
+  // byte is not ASCII, which may fold to anything: a name asked for is
+  // compared only with those that begin alike.
   struct TListing {
     std::string Names;
     std::vector<std::uint32_t> Starts;
     std::vector<TKind> Kinds;
+    std::string Firsts;
   };
   struct TFolder {
     std::string Native; // no trailing '/' but for the root
@@ -93,6 +101,8 @@ private:
   TFolder& FolderAt(const std::string& Native);
   TName Resolve(TFolder& Folder, std::string_view Name);
   bool List(TFolder& Folder);
+  // Each name and kind of the folder Path, the host's changes over its listing.
+  bool Each(const std::string& Path, const std::function<void(std::string_view, TKind)>& Visit);
   // Sets what Name in Folder is after a change of the host's own.
   void Set(TFolder& Folder, const std::string& Name, std::optional<TKind> Kind);
   // A folder at Native that moved or went: what was read inside is dropped.

@@ -40,6 +40,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  // In one pass over the view's listing, where it holds the folder.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
   std::vector<THostDrive> Drives() override;
   std::vector<THostPrefix> WinePrefixes() override;
   void UsePrefix(const std::string& Path) override;

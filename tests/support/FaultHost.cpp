@@ -274,6 +274,12 @@ std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
     throw EInOutError(5);
   return FInner.ListFolder(Path);
 }
+std::vector<int> TFaultHost::NameCounts(const std::string& Path,
+                                        const std::vector<std::string>& Names) {
+  if (Fails(THostCall::ListFolder))
+    throw EInOutError(5);
+  return FInner.NameCounts(Path, Names);
+}
 std::vector<THostDrive> TFaultHost::Drives() {
   Fails(THostCall::Drives);
   return FInner.Drives();

@@ -136,6 +136,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  // Fails as ListFolder does.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
   std::vector<THostDrive> Drives() override;
   std::vector<THostPrefix> WinePrefixes() override;
   void UsePrefix(const std::string& Path) override;
