@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,45 +35,6 @@ public:
     return Done;
   }
 };
-
-struct THolder {
-  const char* What;
-  // Runs in the holding child; true once it holds Path.
-  std::function<bool(const std::string& Path)> Take;
-};
-
-const std::vector<THolder>& Holders() {
-  static const std::vector<THolder> List = {
-      {"a reader", [](const std::string& Path) { return open(Path.c_str(), O_RDONLY) >= 0; }},
-      {"a writer", [](const std::string& Path) { return open(Path.c_str(), O_WRONLY) >= 0; }},
-      {"a mapping whose descriptor is closed",
-       [](const std::string& Path) {
-         const int Fd = open(Path.c_str(), O_RDONLY);
-         const void* Map = Fd >= 0 ? mmap(nullptr, 1, PROT_READ, MAP_SHARED, Fd, 0) : MAP_FAILED;
-         if (Fd >= 0)
-           close(Fd);
-         return Map != MAP_FAILED;
-       }},
-      {"a child of the opener, the opener's own descriptor closed",
-       [](const std::string& Path) {
-         const int Fd = open(Path.c_str(), O_RDONLY);
-         int Life[2];
-         if (Fd < 0 || pipe(Life) != 0)
-           return false;
-         if (fork() == 0) {
-           // Holds the file until the opener ends.
-           close(Life[1]);
-           char Byte;
-           (void)!read(Life[0], &Byte, 1);
-           _exit(0);
-         }
-         close(Life[0]);
-         close(Fd);
-         return true;
-       }},
-  };
-  return List;
-}
 
 // Every lease on the file with inode Inode, as /proc/locks lists it.
 std::vector<std::string> LeasesOn(ino_t Inode) {
@@ -118,7 +78,7 @@ std::string RefusalName(const ::testing::TestParamInfo<int>& Info) {
 
 TEST_P(PosixInUseTest, EachHolderIsFoundAndNoneIsLeftAfterItEnds) {
   EXPECT_EQ(Host.FirstInUse(Paths()), "");
-  for (const THolder& Holder : Holders()) {
+  for (const TFileHolder& Holder : FileHolders()) {
     SCOPED_TRACE(Holder.What);
     {
       const std::string Held = (Temp / "Qm2.msg").string();
