@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,3 +122,48 @@ TEST_P(PosixInUseTest, AnotherProgramsLeaseIsNotBroken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PosixInUseTest, ::testing::Values(0, EINVAL, EACCES), RefusalName);
+
+// Another program that opens the file just while the check holds its lease
+// waits for it: the break it sends this process ends nothing, and once the
+// lease is given back the other open goes through.
+TEST(PosixInUse, AnOpenMeetingTheLeaseWaitsAndItsBreakEndsNothing) {
+  TempFolder Temp;
+  WritePlaceholder(Temp / "Qm2.msg", 10161, 1);
+  const std::string Held = (Temp / "Qm2.msg").string();
+  class TOpenerCalls : public TPosixCalls {
+  public:
+    explicit TOpenerCalls(const std::string& File) : FFile(File) {}
+    int Lease(int Fd, int Type) override {
+      const int Done = TPosixCalls::Lease(Fd, Type);
+      if (Done == 0 && Type == F_WRLCK && Opener < 0) {
+        std::fflush(nullptr);
+        Opener = fork();
+        if (Opener == 0)
+          _exit(open(FFile.c_str(), O_RDONLY) >= 0 ? 0 : 1);
+        // Until the other open waits on the lease.
+        for (int Tries = 0; Tries < 2000 && !Broken; ++Tries) {
+          for (const std::string& Line : LeasesOn(InodeOf(FFile)))
+            Broken = Broken || Line.find("BREAKING") != std::string::npos;
+          usleep(500);
+        }
+      }
+      return Done;
+    }
+    pid_t Opener = -1;
+    bool Broken = false;
+
+  private:
+    std::string FFile;
+  };
+  TOpenerCalls Calls(Held);
+  TPosixHost Host;
+  Host.UseCalls(&Calls);
+  // Free when the check looked: the other program came only afterwards.
+  EXPECT_EQ(Host.FirstInUse({Held}), "");
+  ASSERT_GT(Calls.Opener, 0);
+  EXPECT_TRUE(Calls.Broken);
+  int Status = -1;
+  EXPECT_EQ(waitpid(Calls.Opener, &Status, 0), Calls.Opener);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  EXPECT_TRUE(LeasesOn(InodeOf(Held)).empty());
+}
