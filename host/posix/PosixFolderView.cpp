@@ -176,11 +176,10 @@ TPosixFolderView::TName TPosixFolderView::Resolve(TFolder& Folder, std::string_v
       return {Key, std::nullopt};
     Folder.Known[Key] = std::nullopt;
   }
-  if (const auto Folded = Folder.Folded.find(Key); Folded != Folder.Folded.end()) {
-    if (!Folded->second)
-      return {Key, std::nullopt};
-    return Resolve(Folder, *Folded->second);
-  }
+  // Kept as found: a name the disk has again since, as another program made
+  // it, is no reason to look for ever.
+  if (const auto Folded = Folder.Folded.find(Key); Folded != Folder.Folded.end())
+    return Folded->second;
   if (!List(Folder))
     return {Key, std::nullopt};
   // The first in byte order, as WineNativePath takes it; one pass, no sorting.
@@ -205,11 +204,7 @@ TPosixFolderView::TName TPosixFolderView::Resolve(TFolder& Folder, std::string_v
       Best = Entry;
       BestKind = Kind;
     }
-  std::optional<std::string>& Folded = Folder.Folded[Key];
-  if (!Best)
-    return {Key, std::nullopt};
-  Folded = std::string(*Best);
-  return {*Folded, BestKind};
+  return Folder.Folded[Key] = Best ? TName{std::string(*Best), BestKind} : TName{Key, std::nullopt};
 }
 
 std::optional<std::string> TPosixFolderView::Native(const std::string& Path) {

@@ -78,8 +78,8 @@ private:
     std::string Native; // no trailing '/' but for the root
     // Names as spelled that a look or a change settled: their kind, or none.
     std::unordered_map<std::string, std::optional<TKind>> Known;
-    // Names missing as spelled, and what spelling of them there is.
-    std::unordered_map<std::string, std::optional<std::string>> Folded;
+    // Names missing as spelled, and what other spelling of them there is.
+    std::unordered_map<std::string, TName> Folded;
     bool Listed = false;
     TListing Listing;
     // The host's own changes since the listing was read, over it.

@@ -92,6 +92,13 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
          return H.CreateFolder(R + "\\data\\game\\Orig_en\\Sub\\") &&
                 H.RenameFile(R + "\\data\\game\\Orig_en\\Sub", R + "\\data\\game\\Sub");
        }},
+      {"a folder made in it, looked into and moved out",
+       [](THost& H, const std::string& R) {
+         return H.CreateFolder(R + "\\data\\game\\Orig_en\\Deep\\") &&
+                H.FileInfo(R + "\\data\\game\\Orig_en\\Deep\\Inner").Kind ==
+                    THostFileInfo::Missing &&
+                H.RenameFile(R + "\\data\\game\\Orig_en\\Deep", R + "\\data\\game\\Deep");
+       }},
       {"a file written",
        [](THost& H, const std::string& R) {
          HostByteFile File;
@@ -139,7 +146,8 @@ TEST(PosixFolderView, AnswersAsTheDiskAfterEachOfTheHostsOwnChanges) {
       EXPECT_EQ(Viewed.FileExistsAsSpelled(Root + Probe), Fresh.FileExistsAsSpelled(Root + Probe))
           << Step.What << ": " << Probe;
     const std::vector<std::string> Names = {"qm2.dem", "QM2.DEI", "new.txt", "orig_en", "Up"};
-    for (const char* Listing : {"\\data\\game\\", "\\data\\GAME", "\\data\\game\\orig_en\\"}) {
+    for (const char* Listing : {"\\data\\game\\", "\\data\\GAME", "\\data\\game\\orig_en\\",
+                                "\\data\\game\\Orig_en\\Deep\\", "\\data\\game\\Deep\\"}) {
       EXPECT_EQ(Listed(Viewed, Root + Listing), Listed(Fresh, Root + Listing))
           << Step.What << ": " << Listing;
       EXPECT_EQ(Counted(Viewed, Root + Listing, Names), Counted(Fresh, Root + Listing, Names))
@@ -261,4 +269,72 @@ TEST(PosixFolderView, AFileExistsAsSpelledOnlyUnderItsOwnSpelling) {
     if (Viewed)
       Host.CloseView();
   }
+}
+
+// Whatever the order of the looks, and whatever each asks, a view answers as
+// the disk: a folder reached in two spellings, a link to a file and one to
+// a folder, each looked at first in a view of its own by each kind of look.
+TEST(PosixFolderView, EachKindOfLookAnswersAsTheDiskInAnyOrder) {
+  TempFolder Folder;
+  const std::string Root = Folder.Path().string();
+  fs::create_directories(Folder.Path() / "game" / "Orig_en");
+  WriteBytes(Folder.Path() / "game" / "Qm2.dei", {1, 2});
+  WriteBytes(Folder.Path() / "game" / "Orig_en" / "Qm2.dei", {1, 2, 3});
+  fs::create_symlink("Qm2.dei", Folder.Path() / "game" / "File.lnk");
+  fs::create_directory_symlink("Orig_en", Folder.Path() / "game" / "Folder.lnk");
+  const std::vector<std::string> Probes = {"\\game\\ORIG_EN\\Qm2.dei",
+                                           "\\game\\Orig_en\\Qm2.dei",
+                                           "\\game\\orig_en\\",
+                                           "\\game\\Orig_en",
+                                           "\\game\\File.lnk",
+                                           "\\game\\Folder.lnk",
+                                           "\\game\\FOLDER.LNK\\qm2.DEI",
+                                           "\\game\\Qm2.dei",
+                                           "\\GAME\\qm2.dei"};
+  struct TLook {
+    const char* What;
+    std::function<std::string(THost&, const std::string&)> Ask;
+  };
+  const std::vector<TLook> Looks = {
+      {"FileInfo",
+       [](THost& H, const std::string& P) {
+         const THostFileInfo Info = H.FileInfo(P);
+         return std::to_string(Info.Kind) + " " + std::to_string(Info.Size) + " " +
+                std::to_string(Info.Index) + (Info.Link ? " link" : "");
+       }},
+      {"FileExists",
+       [](THost& H, const std::string& P) { return std::to_string(H.FileExists(P)); }},
+      {"FolderExists",
+       [](THost& H, const std::string& P) { return std::to_string(H.FolderExists(P)); }},
+      {"FindFirstSize",
+       [](THost& H, const std::string& P) { return std::to_string(H.FindFirstSize(P)); }},
+  };
+  for (const TLook& Look : Looks) {
+    TPosixHost Viewed;
+    Viewed.OpenView();
+    for (const std::string& Probe : Probes) {
+      TPosixHost Fresh;
+      EXPECT_EQ(Look.Ask(Viewed, Root + Probe), Look.Ask(Fresh, Root + Probe))
+          << Look.What << ": " << Probe;
+    }
+    Viewed.CloseView();
+  }
+}
+
+// A name another program took away after the view read the folder is
+// missing, not found for ever in what was read.
+TEST(PosixFolderView, ANameGoneSinceTheListingIsMissing) {
+  TempFolder Folder;
+  const std::string Root = Folder.Path().string();
+  WriteBytes(Folder.Path() / "Qm2.dei", {1});
+  TPosixHost Host;
+  Host.OpenView();
+  ASSERT_EQ(Host.ListFolder(Root + "\\").size(), 1u);
+  fs::remove(Folder.Path() / "Qm2.dei");
+  // Asked again, too: what was found is kept, not looked for again and again.
+  for (int Round = 0; Round < 2; ++Round) {
+    EXPECT_EQ(Host.FileInfo(Root + "\\Qm2.dei").Kind, THostFileInfo::Missing);
+    EXPECT_EQ(Host.FileInfo(Root + "\\QM2.DEI").Kind, THostFileInfo::Missing);
+  }
+  Host.CloseView();
 }
