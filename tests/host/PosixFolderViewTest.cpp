@@ -282,15 +282,13 @@ TEST(PosixFolderView, EachKindOfLookAnswersAsTheDiskInAnyOrder) {
   WriteBytes(Folder.Path() / "game" / "Orig_en" / "Qm2.dei", {1, 2, 3});
   fs::create_symlink("Qm2.dei", Folder.Path() / "game" / "File.lnk");
   fs::create_directory_symlink("Orig_en", Folder.Path() / "game" / "Folder.lnk");
-  const std::vector<std::string> Probes = {"\\game\\ORIG_EN\\Qm2.dei",
-                                           "\\game\\Orig_en\\Qm2.dei",
-                                           "\\game\\orig_en\\",
-                                           "\\game\\Orig_en",
-                                           "\\game\\File.lnk",
-                                           "\\game\\Folder.lnk",
-                                           "\\game\\FOLDER.LNK\\qm2.DEI",
-                                           "\\game\\Qm2.dei",
-                                           "\\GAME\\qm2.dei"};
+  // The game folder first, so that each folder in it is found among its names.
+  const std::vector<std::string> Probes = {
+      "\\game\\Qm2.dei",          "\\game\\ORIG_EN\\Qm2.dei",
+      "\\game\\Orig_en\\Qm2.dei", "\\game\\orig_en\\",
+      "\\game\\Orig_en",          "\\game\\File.lnk",
+      "\\game\\Folder.lnk",       "\\game\\FOLDER.LNK\\qm2.DEI",
+      "\\game\\Qm2.dei",          "\\GAME\\qm2.dei"};
   struct TLook {
     const char* What;
     std::function<std::string(THost&, const std::string&)> Ask;
