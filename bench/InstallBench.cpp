@@ -492,7 +492,7 @@ int main(int argc, char** argv) {
   const int Counts[] = {10, 1000, 100000};
   std::vector<std::array<TRatio, 3>> Growth;
   for (const int Others : Counts)
-    Growth.push_back(PrintRatios(Others, Others >= 100000 ? 21 : 61));
+    Growth.push_back(PrintRatios(Others, 61));
   std::printf("\nHow the handlers grow with the game data folder, ours / by hand:\n");
   std::printf("%-12s %-26s %-26s %-26s\n", "other files", "Install/Keep", "Install/Strip",
               "Restore");
