@@ -67,3 +67,41 @@ int TPosixDisk::Open(const std::string& Path, int Flags) {
     FView.Created(Path);
   return Fd;
 }
+
+bool TPosixDisk::MakeOwnFolders(const std::string& Folder) {
+  struct stat Info;
+  if (stat(Folder.c_str(), &Info) != 0) {
+    for (std::size_t At = Folder.find('/', 1); At != std::string::npos;
+         At = Folder.find('/', At + 1))
+      if (mkdir(Folder.substr(0, At).c_str(), 0777) == 0)
+        FView.ChangedAt(Folder.substr(0, At));
+    if (mkdir(Folder.c_str(), 0777) == 0)
+      FView.ChangedAt(Folder);
+  }
+  return stat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+int TPosixDisk::OpenOwnAppending(const std::string& Path) {
+  // O_NONBLOCK: a FIFO in the file's place fails the open, or a write,
+  // rather than hanging the run.
+  int Fd;
+  do
+    Fd = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  while (Fd < 0 && errno == EINTR);
+  if (Fd >= 0)
+    FView.ChangedAt(Path);
+  return Fd;
+}
+
+bool TPosixDisk::ReplaceOwn(const std::string& From, const std::string& To) {
+  const bool Done = rename(From.c_str(), To.c_str()) == 0;
+  FView.ChangedAt(From);
+  FView.ChangedAt(To);
+  return Done;
+}
+
+bool TPosixDisk::RemoveOwn(const std::string& Path) {
+  const bool Done = unlink(Path.c_str()) == 0;
+  FView.ChangedAt(Path);
+  return Done;
+}

@@ -30,6 +30,14 @@ public:
   // open(2) of what Path names; a name that O_CREAT made is a new file.
   int Open(const std::string& Path, int Flags);
 
+  // The program's own files, at native paths taken as they are; what the
+  // view held of their folders is read afresh.
+  bool MakeOwnFolders(const std::string& Folder);
+  // For appending, made when missing; a descriptor, or -1.
+  int OpenOwnAppending(const std::string& Path);
+  bool ReplaceOwn(const std::string& From, const std::string& To);
+  bool RemoveOwn(const std::string& Path);
+
 private:
   // Tells the view what a move did; gives Done.
   bool Moved(const std::string& From, const std::string& To, bool Done);

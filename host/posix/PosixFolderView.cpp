@@ -374,3 +374,12 @@ void TPosixFolderView::Forget(const std::string& Path) {
   FFolders.erase(Native);
   FSeenPath.clear();
 }
+
+void TPosixFolderView::ChangedAt(const std::string& Native) {
+  const std::string Bare = WithoutTrailingSlash(Native);
+  const std::size_t Slash = Bare.rfind('/');
+  if (Slash != std::string::npos)
+    FFolders.erase(Slash == 0 ? std::string("/") : Bare.substr(0, Slash));
+  DropBelow(Bare);
+  FSeenPath.clear();
+}

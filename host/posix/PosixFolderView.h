@@ -58,6 +58,9 @@ private:
   void Moved(const std::string& From, const std::string& To);
   // After a change of Path that failed, perhaps halfway: its folder is read afresh.
   void Forget(const std::string& Path);
+  // After a change at the native path Native, taken as it is: what was read
+  // of its folder, and of it, is read afresh.
+  void ChangedAt(const std::string& Native);
 
   // What one name of a folder is; no kind: nothing has that name.
   struct TName {

@@ -323,33 +323,20 @@ bool TPosixHost::FlushFile(HostByteFile& File) {
 }
 
 bool TPosixHost::MakeOwnFolders(const std::string& Folder) {
-  struct stat Info;
-  if (stat(Folder.c_str(), &Info) != 0) {
-    for (std::size_t At = Folder.find('/', 1); At != std::string::npos;
-         At = Folder.find('/', At + 1))
-      mkdir(Folder.substr(0, At).c_str(), 0777);
-    mkdir(Folder.c_str(), 0777);
-  }
-  return stat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+  return FDisk.MakeOwnFolders(Folder);
 }
 
 void TPosixHost::OpenOwnAppending(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
-  // O_NONBLOCK: a FIFO in the file's place fails the open, or a write,
-  // rather than hanging the run.
-  int Fd;
-  do
-    Fd = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  while (Fd < 0 && errno == EINTR);
-  File.Handle = Fd;
+  File.Handle = FDisk.OpenOwnAppending(Path);
 }
 
 bool TPosixHost::ReplaceOwnFile(const std::string& From, const std::string& To) {
-  return rename(From.c_str(), To.c_str()) == 0;
+  return FDisk.ReplaceOwn(From, To);
 }
 
 bool TPosixHost::RemoveOwnFile(const std::string& Path) {
-  return unlink(Path.c_str()) == 0;
+  return FDisk.RemoveOwn(Path);
 }
 
 void TPosixHost::CloseFile(HostByteFile& File) {

@@ -336,3 +336,45 @@ TEST(PosixFolderView, ANameGoneSinceTheListingIsMissing) {
   }
   Host.CloseView();
 }
+
+// The program's own files change the disk through the same place: a view
+// that read their folder sees each change.
+TEST(PosixFolderView, TheProgramsOwnFilesAreSeenToo) {
+  TempFolder Folder;
+  const std::string Root = Folder.Path().string();
+  const std::vector<TStep> Steps = {
+      {"its folders made",
+       [](THost& H, const std::string& R) { return H.MakeOwnFolders(R + "/state/Quelmar2cz"); }},
+      {"a log opened",
+       [](THost& H, const std::string& R) {
+         HostByteFile File;
+         H.OpenOwnAppending(File, R + "/state/Quelmar2cz/install.log");
+         return File.IsOpen();
+       }},
+      {"the log put in another's place",
+       [](THost& H, const std::string& R) {
+         return H.ReplaceOwnFile(R + "/state/Quelmar2cz/install.log",
+                                 R + "/state/Quelmar2cz/install.log.1");
+       }},
+      {"the old log removed",
+       [](THost& H, const std::string& R) {
+         return H.RemoveOwnFile(R + "/state/Quelmar2cz/install.log.1");
+       }},
+  };
+  TPosixHost Viewed;
+  Viewed.OpenView();
+  for (const TStep& Step : Steps) {
+    // Read before each change, so that the view holds what the change alters.
+    for (const char* Listing : {"/", "/state/", "/state/Quelmar2cz/"})
+      Listed(Viewed, Root + Listing);
+    ASSERT_TRUE(Step.Do(Viewed, Root)) << Step.What;
+    TPosixHost Fresh;
+    for (const char* Listing : {"/", "/state/", "/state/Quelmar2cz/"})
+      EXPECT_EQ(Listed(Viewed, Root + Listing), Listed(Fresh, Root + Listing))
+          << Step.What << ": " << Listing;
+    EXPECT_EQ(Viewed.FileInfo(Root + "/state/Quelmar2cz/install.log").Kind,
+              Fresh.FileInfo(Root + "/state/Quelmar2cz/install.log").Kind)
+        << Step.What;
+  }
+  Viewed.CloseView();
+}
