@@ -5,6 +5,7 @@
 // folder's names are read where a rule needs them and no more: once by an
 // install, for names twice over, and never by a restore.
 
+#include "app/ProgramRun.h"
 #include "host/wine/WinePath.h"
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/SyscallCount.h"
@@ -114,4 +115,38 @@ TEST_P(HandlerCost, TheGameFolderIsListedOnlyWhereARuleNeedsIt) {
     GTEST_SKIP() << "the system does not let this process trace its child";
   ASSERT_GT(Cost->OneListing, 2) << "a listing of one call would not tell one from two";
   EXPECT_EQ(Cost->Listing, GetParam().Restore ? 0 : Cost->OneListing);
+}
+
+// A command-line install reads the game data folder once for its start-up
+// and its job together.
+TEST(CommandLineCost, AnInstallListsTheGameFolderOnce) {
+  GamePrefix Prefix;
+  TempFolder State;
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  for (int K = 0; K < 3000; ++K)
+    close(open((Prefix.Data() / ("other-" + std::to_string(K) + ".dat")).c_str(),
+               O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  const auto Getdents = [](const std::optional<TSyscallCount>& Count) {
+    const auto Found = Count->ByName.find("getdents64");
+    return Found == Count->ByName.end() ? 0 : Found->second;
+  };
+  const auto Listing = CountSyscalls([&] {
+    DIR* Folder = opendir(Prefix.Data().c_str());
+    while (Folder && readdir(Folder)) {
+    }
+    if (Folder)
+      closedir(Folder);
+  });
+  setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  const auto Run = CountSyscalls([&] {
+    TConsole Console{[](const std::string&) {}, [](const std::string&) {}, {}};
+    if (RunAction(ParseCommandLine({"--install"}), Console) != 0)
+      throw std::runtime_error("the install did not succeed");
+  });
+  unsetenv("XDG_STATE_HOME");
+  if (!Listing || !Run)
+    GTEST_SKIP() << "the system does not let this process trace its child";
+  ASSERT_GT(Getdents(Listing), 2) << "a listing of one call would not tell one from two";
+  EXPECT_EQ(Getdents(Run), Getdents(Listing));
 }
