@@ -252,6 +252,10 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   Application().ShowError = [&Console](const std::string& Text, const std::string&) {
     Console.Err("Error: " + Text + "\n");
   };
+  // One run looks at the game's folders as one handler does: each is read
+  // once, for the start-up and the job alike. What the job decides on it
+  // looks at afresh, once it holds the game folder.
+  const THostView View;
   TForm1 Form(nullptr);
   StartRun(Form, Line);
   int Result = ExitDone;

@@ -113,6 +113,8 @@ public:
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
   bool FileExists(const std::string& Path) override;
+  // Fails as FileExists does.
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -134,6 +136,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  // Fails as ListFolder does.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
   std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
   std::string ExplicitPrefix() override;
