@@ -50,25 +50,29 @@ std::string HowFound(const TForm1& Form) {
 }
 
 bool GameFound(const TForm1& Form) {
-  return !Form.State.GamePath.empty() && HostFolderExists(Form.State.GameDataPath);
+  return !Form.State.GamePath.empty() && Form.Looked &&
+         Form.Looked->GameFolder().Kind == THostFileInfo::Folder;
 }
 
 std::string StatusWords(const TForm1& Form) {
   return Form.Label6->Caption() + " " + Form.Label7->Caption();
 }
 
-// The five files of one folder with their sizes, "-" for one missing.
-std::string FolderReport(const TForm1& Form, const std::string& Title, const std::string& Folder) {
+// The five files of one folder with their sizes, "-" for one missing, as
+// the folder check saw them.
+std::string FolderReport(const TFolderLook& Look, const std::string& Title,
+                         const std::string& Folder, bool Backup) {
   std::string Text = Title + ": " + Folder + "\n";
-  for (const std::string& Name : Form.Memo1->Lines().Lines()) {
-    const std::string Path = Folder + Name;
-    const std::string Size = HostFileExists(Path) ? Format("%d", FileSizeOf(Path)) : "-";
-    Text += Format("  %-10s %10s\n", Name.c_str(), Size.c_str());
+  for (const TNamedFile& File : Look.Files) {
+    const THostFileInfo& Info = Backup ? File.Backup : File.Game;
+    const std::string Size =
+        Info.Kind == THostFileInfo::File ? Format("%d", CountedSize(Info)) : "-";
+    Text += Format("  %-10s %10s\n", File.Name.c_str(), Size.c_str());
   }
   return Text;
 }
 
-std::string StatusReport(const TForm1& Form) {
+std::string StatusReport(TForm1& Form) {
   std::string Text;
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     Text += "Wine prefix: " + Prefix + "\n";
@@ -78,12 +82,18 @@ std::string StatusReport(const TForm1& Form) {
   if (!Form.State.GamePath.empty() && !GameFound(Form))
     Text += "  it holds no data\\game folder\n";
   if (GameFound(Form)) {
-    Text += FolderReport(Form, "Game files", Form.State.GameDataPath);
-    Text += FolderReport(Form, "Backup", Form.State.BackupPath);
+    Text += FolderReport(*Form.Looked, "Game files", Form.State.GameDataPath, false);
+    Text += FolderReport(*Form.Looked, "Backup", Form.State.BackupPath, true);
   }
   Text += "Status: " + StatusWords(Form) + "\n";
   Text += std::string("Install ") + (Form.Button2->Enabled() ? "offered" : "not offered") +
           ", Restore " + (Form.Button6->Enabled() ? "offered" : "not offered") + "\n";
+  if (const TOutcome Forecast = Form.ForecastInstall();
+      Form.Button2->Enabled() && !Forecast.IsDone())
+    Text += "Install would be " + Forecast.Line() + ":\n  " +
+            TApplication::ErrorBoxText(Forecast.Box) + "\n";
+  if (!Form.Checked.IsDone())
+    Text += "Check " + Form.Checked.Line() + "\n";
   return Text;
 }
 
@@ -96,8 +106,8 @@ std::string ShownTexts(const TForm1& Form) {
   return Text;
 }
 
-int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& Console,
-              const std::function<bool()>& Succeeded) {
+// Clicks Button as the user would, and renders the handler's outcome.
+int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& Console) {
   if (!GameFound(Form)) {
     Console.Err("No game folder: " + Form.Label1->Caption() + "\n");
     return ExitNoGame;
@@ -107,31 +117,37 @@ int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& 
                 "); nothing was changed.\n");
     return ExitNotOffered;
   }
-  int Errors = 0;
-  auto Shown = Application().ShowError;
-  Application().ShowError = [&](const std::string& Text, const std::string& Title) {
-    ++Errors;
-    if (Shown)
-      Shown(Text, Title);
-  };
-  bool Busy = false;
-  Application().Dispatch([&] {
-    try {
-      Button.Click();
-    } catch (const EFolderBusy&) {
-      Busy = true;
-      throw;
-    }
-  });
-  Application().ShowError = Shown;
+  Application().Dispatch([&] { Button.Click(); });
   Console.Out(ShownTexts(Form));
-  // The error box has said why; nothing was changed.
-  if (Busy)
-    return ExitFolderBusy;
-  if (Errors == 0 && Succeeded())
+  const TOutcome& Outcome = Form.Outcome;
+  switch (Outcome.Kind) {
+  case TOutcomeKind::Done:
     return ExitDone;
-  Console.Err(Name + " did not succeed.\n");
+  case TOutcomeKind::Refused:
+    Console.Err(Name + " was " + Outcome.Line() + "; nothing was changed.\n");
+    return Outcome.What == FolderBusyRule ? ExitFolderBusy : ExitRefused;
+  case TOutcomeKind::Failed:
+    break;
+  }
+  Console.Err(Name + " did not succeed: " + Outcome.Line() + ".\n");
   return ExitFailed;
+}
+
+const char* ActionName(TCommandAction Action) {
+  switch (Action) {
+  case TCommandAction::Window:
+    return "the window";
+  case TCommandAction::Status:
+    return "--status";
+  case TCommandAction::Install:
+    return "--install";
+  case TCommandAction::Restore:
+    return "--restore";
+  case TCommandAction::ListPrefixes:
+    return "--list-prefixes";
+  default:
+    return "other";
+  }
 }
 
 // Every prefix found, where it came from, and which hold the game.
@@ -173,7 +189,9 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
   }
   if (!Line.GameDir.empty())
     Form.State.GivenGamePath = GivenFolder(Line.GameDir);
+  HostLog(std::string("action: ") + ActionName(Line.Action));
   Application().Dispatch([&] { Form.OnCreate(&Form); });
+  HostLog("start-up " + Form.Outcome.Line());
   // After the start-up, which may have chosen among several prefixes.
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     HostLog("Wine prefix: " + Prefix);
@@ -182,9 +200,10 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
           (GameFound(Form) || Form.State.GamePath.empty() ? "" : ", no data\\game in it") + ")");
 }
 
-void FinishRun(TForm1& Form) {
+void FinishRun(TForm1& Form, int ExitStatus) {
   HostLog("final status: " + Form.Label5->Caption() + " / " + Form.Label6->Caption() + " / " +
           Form.Label7->Caption());
+  HostLog(Format("exit status %d", ExitStatus));
 }
 
 int RunAction(const TCommandLine& Line, TConsole& Console) {
@@ -218,13 +237,10 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   case TCommandAction::Install:
     if (Line.NoAccents && Form.CheckBox1->Checked())
       Application().Dispatch([&] { Form.CheckBox1->Click(); });
-    Result = RunButton(Form, *Form.Button2, "Install", Console,
-                       [&] { return Form.Label5->Caption() == "CS instalována"; });
+    Result = RunButton(Form, *Form.Button2, "Install", Console);
     break;
   case TCommandAction::Restore:
-    Result = RunButton(Form, *Form.Button6, "Restore", Console, [&] {
-      return Form.Label6->Caption() == "Inst:EN" && !Form.Button6->Enabled();
-    });
+    Result = RunButton(Form, *Form.Button6, "Restore", Console);
     break;
   case TCommandAction::ListPrefixes:
     Result = ListPrefixes(Console);
@@ -232,7 +248,7 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   default:
     break;
   }
-  FinishRun(Form);
+  FinishRun(Form, Result);
   Application().ShowError = nullptr;
   InstallLog().Close();
   return Result;

@@ -18,8 +18,8 @@ struct TConsole {
 // Opens the log, applies --prefix and --game-dir, logs the errors the
 // error box shows, and runs the start-up; the window is not shown yet.
 void StartRun(TForm1& Form, const TCommandLine& Line);
-// Logs the state the run ends in.
-void FinishRun(TForm1& Form);
+// Logs the state the run ends in and its exit status.
+void FinishRun(TForm1& Form, int ExitStatus);
 
 // Runs an action without the window, through the same handlers as the
 // buttons, and gives the exit code.

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   Window.ShowFirst();
   QuitWhenIdleIfAsked();
   const int Result = App.Exec();
-  FinishRun(Form1);
+  FinishRun(Form1, Result);
 
   HostSetUiPump(nullptr);
   Application().ShowError = nullptr;

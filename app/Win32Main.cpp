@@ -52,7 +52,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
   TWin32Form Window(Form1);
   Window.ShowFirst(CmdShow);
   const int Result = Window.Run();
-  FinishRun(Form1);
+  FinishRun(Form1, Result);
   InstallLog().Close();
   return Result;
 }

@@ -33,7 +33,8 @@ bool TNamedFile::IsEnglish(const THostFileInfo& Info) const {
 TFolderLook::TFolderLook(const std::string& GameFolder, const std::string& BackupFolder,
                          const std::vector<std::string>& Names,
                          const std::array<std::int32_t, 6>& Sizes)
-    : FGameFolder(HostFileInfo(GameFolder)), FBackupFolder(HostFileInfo(BackupFolder)) {
+    : FGameFolder(HostFileInfo(GameFolder)),
+      FBackupFolder(BackupFolder.empty() ? THostFileInfo{} : HostFileInfo(BackupFolder)) {
   // The backup folder is the game data folder's own child; a link there
   // that leads back to its parent is spotted by what it leads to.
   if (FBackupFolder.Kind == THostFileInfo::Folder) {
@@ -74,6 +75,20 @@ const THostFileInfo* TFolderLook::Unreadable() const {
       if (Info->Kind == THostFileInfo::Unreadable)
         return Info;
   return nullptr;
+}
+
+std::vector<std::string> TFolderLook::Names() const {
+  std::vector<std::string> Names;
+  for (const TNamedFile& File : Files)
+    Names.push_back(File.Name);
+  return Names;
+}
+
+int TFolderLook::EnglishBackedUp() const {
+  int Count = 0;
+  for (const TNamedFile& File : Files)
+    Count += File.EnglishInBackup() || File.TwoNames();
+  return Count;
 }
 
 std::int32_t TFolderLook::GameTotal() const {

@@ -334,7 +334,9 @@ TEST_F(BadInputTest, OddEntriesInTheGameFoldersGiveAClearStateAndNothingIsLost) 
     if (Case.AfterInstall) {
       Click(F.Button2);
       EXPECT_EQ(F.Label6->Caption(), Case.AfterInstall) << Case.What;
-      EXPECT_TRUE(Errors.empty()) << Case.What;
+      // A refusal says why in the box, and nothing fails.
+      EXPECT_NE(F.Outcome.Kind, TOutcomeKind::Failed) << Case.What << F.Outcome.Line();
+      EXPECT_EQ(Errors.size(), F.Outcome.IsDone() ? 0u : 1u) << Case.What;
       if (F.Label5->Caption() == "CS instalována") {
         EXPECT_EQ(Summary(Own.Backup()), Before) << Case.What;
       } else {
@@ -374,7 +376,8 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
       if (Install) {
         EXPECT_EQ(F.Label5->Caption(), "záloha en s.0") << Where;
         EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:5") << Where;
-        EXPECT_TRUE(Errors.empty()) << Where;
+        EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder") << Where;
+        EXPECT_EQ(Errors.size(), 1u) << Where;
       } else {
         ASSERT_EQ(Errors.size(), 1u) << Where;
         const std::string Data = Own.GameWindowsPath() + "\\data\\game\\";

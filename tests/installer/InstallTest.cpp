@@ -151,16 +151,26 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
 }
 
-TEST_F(InstallTest, AStaleFileInTheBackupFolderKeepsBothFoldersAsTheyAre) {
+// A stale file in the backup folder beside the whole English file in place
+// is no copy: it is set aside under a name of its own, never deleted, and
+// the install goes on.
+TEST_F(InstallTest, AStaleFileInTheBackupFolderIsSetAsideAndTheInstallGoesOn) {
   StartOnEnglish();
   fs::create_directories(Prefix.Backup());
   WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
+  Start();
+  ASSERT_TRUE(Form->Button2->Enabled());
+  EXPECT_TRUE(Form->InstallForecast.IsDone());
   Click(Form->Button2);
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
-  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
-  ExpectEnglishInPlace();
-  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei").size(), 20u);
-  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+  EXPECT_TRUE(Errors.empty());
+  ASSERT_TRUE(Form->Outcome.IsDone()) << Form->Outcome.Line();
+  EXPECT_EQ(Form->Outcome.Notes,
+            (std::vector<std::string>{"set aside as " + Prefix.GameWindowsPath() +
+                                      "\\data\\game\\Orig_en\\Qm2.dei.odlozeny"}));
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny").size(), 20u);
+  EXPECT_EQ(Form->Label7->Caption(), "Back:OK");
 }
 
 TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
@@ -200,12 +210,14 @@ TEST_F(InstallTest, ANegativeHeaderLengthEndsTheInstallBeforeAnythingMoves) {
   StartOnEnglish();
   Form->State.CsSizes[2] = 1 << 20;
   Click(Form->Button2);
-  EXPECT_LT(Form->State.HeaderLen, 0);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(Form->Outcome.Files,
+            (std::vector<std::string>{Prefix.GameWindowsPath() + "\\data\\game\\Qm2.min"}));
+  EXPECT_EQ(Errors.size(), 1u);
   ExpectEnglishInPlace();
   EXPECT_FALSE(fs::exists(Prefix.Backup()));
   EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
-  EXPECT_EQ(Form->Label5->Caption(), "");
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   EXPECT_FALSE(Form->Button2->Enabled());
 }
 
@@ -319,8 +331,14 @@ TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneCountsAndInstal
   TForm1& F = Start();
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   ASSERT_TRUE(F.Button2->Enabled());
+  // Known before the press, as a listing of the folder tells it.
+  EXPECT_EQ(F.ForecastInstall().What, "two names differing only in case");
   Click(F.Button2);
-  EXPECT_TRUE(Errors.empty());
+  const std::string Named = "C:\\HRY\\quelmar 2\\data\\game\\Qm2.dei";
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Named}));
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(Named), std::string::npos) << Errors[0];
   EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
   EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
   EXPECT_EQ(FilesIn(Prefix.Data()), Originals);
@@ -407,8 +425,11 @@ TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
     }
     Errors.clear();
     TForm1& F = Start();
+    // Known at the check: the press says so at once.
+    EXPECT_EQ(F.InstallForecast.What, "a link in the backup folder");
     Click(F.Button2);
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F.Outcome.What, "a link in the backup folder");
+    EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
     EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -419,23 +440,26 @@ TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
 }
 
 // Two stale backup files whose sizes miss the English ones by a byte each
-// way still add up to the English total, so only the look after the moves
-// finds them: the moved files go back and nothing is written over.
-TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBack) {
+// way still add up to the English total: each is told by its own size, set
+// aside, and kept whole; the English files take their places.
+TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalAreSetAside) {
   StartOnEnglish();
   fs::create_directories(Prefix.Backup());
   WritePlaceholder(Prefix.Backup() / "Qm2.dei", GamePrefix::EnglishSizes[0] + 1, 5);
   WritePlaceholder(Prefix.Backup() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 1, 6);
+  // An earlier one set aside already keeps its name too.
+  WriteText(Prefix.Backup() / "Qm2.dei.odlozeny", "set aside before");
   const auto Stale = FilesIn(Prefix.Backup());
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Qm2.dei."}));
-  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
-  ExpectEnglishInPlace();
-  EXPECT_EQ(FilesIn(Prefix.Backup()), Stale);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Outcome.Notes.size(), 2u);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny2"), Stale[0]);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dem.odlozeny"), Stale[1]);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny").size(), 16u);
   for (const char* Name : GamePrefix::Names)
     EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
-  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
 }
 
 // A move that fails, or a finished one that says it failed, stops the
@@ -445,16 +469,32 @@ TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBa
 TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
   struct TCase {
     const char* What;
-    bool BothNames; // Qm2.dei also under its backup name
-    THostCall Kind; // the call that fails
-    int Failing;    // which of that kind, 0 every one
-    const char* Named;
+    bool BothNames;                 // Qm2.dei also under its backup name
+    THostCall Kind;                 // the call that fails
+    int Failing;                    // which of that kind, 0 every one
+    std::vector<const char*> Named; // every file it could not back up
+    const char* Word;               // the backup word: what the backup holds
   };
   const TCase Cases[] = {
-      {"every move fails", false, THostCall::MoveFile, 0, "Qm2.dei"},
-      {"a file under both names, then a move fails", true, THostCall::MoveFile, 2, "Qm2.min"},
-      {"the game's name of a file under both names stays", true, THostCall::DeleteFile, 1,
-       "Qm2.dei"},
+      {"every move fails",
+       false,
+       THostCall::MoveFile,
+       0,
+       {"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg", "game.dlg"},
+       "záloha en s.0"},
+      {"a file under both names, then a move fails",
+       true,
+       THostCall::MoveFile,
+       2,
+       {"Qm2.min"},
+       "záloha en s.0"},
+      // Its backup name is the same file still.
+      {"the game's name of a file under both names stays",
+       true,
+       THostCall::DeleteFile,
+       1,
+       {"Qm2.dei"},
+       "záloha en s.1"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
@@ -475,8 +515,18 @@ TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
     };
     Click(F.Button2);
     Host.BeforeCall = nullptr;
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.GameWindowsPath() +
-                                                "\\data\\game\\" + Case.Named + "."}));
+    std::string Box;
+    std::vector<std::string> Files;
+    for (const char* Name : Case.Named) {
+      Files.push_back(Own.GameWindowsPath() + "\\data\\game\\" + Name);
+      Box += (Box.empty() ? "" : "\n") + std::string("Cannot move file ") + Files.back();
+    }
+    EXPECT_EQ(Errors, (std::vector<std::string>{Box + "."}));
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Failed);
+    EXPECT_EQ(F.Outcome.Files, Files);
+    // What the system said of the first (the fault host's: access denied).
+    EXPECT_EQ(F.Outcome.Error, 5);
+    EXPECT_EQ(F.Label5->Caption(), Case.Word);
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))
       EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
@@ -510,17 +560,44 @@ TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   EXPECT_TRUE(Form->Button6->Enabled());
 }
 
-// Each stale file of the backup folder is one the backup would lack.
-TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCounted) {
-  StartOnEnglish();
-  fs::create_directories(Prefix.Backup());
-  WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
-  WriteText(Prefix.Backup() / "game.dlg", "nor this");
-  Click(Form->Button2);
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:2");
-  ExpectEnglishInPlace();
-  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+// Each stale file of the backup folder is one the backup would lack where
+// the English file is not whole in the game folder either: the install is
+// refused, naming every one, and nothing moves. Where it is, it is set aside.
+TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCountedOrSetAside) {
+  for (const bool EnglishWhole : {false, true}) {
+    SCOPED_TRACE(EnglishWhole ? "the English files whole in place" : "two of them cut short");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    fs::create_directories(Own.Backup());
+    WriteText(Own.Backup() / "Qm2.dei", "not the English file");
+    WriteText(Own.Backup() / "game.dlg", "nor this");
+    if (!EnglishWhole) {
+      // The game's own two, a byte short each way, the total kept.
+      WritePlaceholder(Own.Data() / "Qm2.dei", GamePrefix::EnglishSizes[0] - 1, 3);
+      WritePlaceholder(Own.Data() / "game.dlg", GamePrefix::EnglishSizes[4] + 1, 3);
+    }
+    const auto Game = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button2->Enabled());
+    Click(F.Button2);
+    if (EnglishWhole) {
+      EXPECT_TRUE(Errors.empty());
+      EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+      EXPECT_EQ(FilesIn(Own.Backup()), Game);
+      EXPECT_EQ(ReadBytes(Own.Backup() / "game.dlg.odlozeny").size(), 8u);
+      continue;
+    }
+    const std::string Data = Own.GameWindowsPath() + "\\data\\game\\";
+    EXPECT_EQ(F.Outcome.What, "not the English size");
+    EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Data + "Qm2.dei", Data + "game.dlg"}));
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:2");
+    EXPECT_EQ(FilesIn(Own.Data()), Game);
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup);
+  }
 }
 
 // With the English set whole in the backup, a stored file that cannot be
@@ -568,7 +645,8 @@ TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBefor
   TForm1& F = Start();
   ASSERT_TRUE(F.Button2->Enabled());
   Click(F.Button2);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Outcome.What, "two names differing only in case");
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
   EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
   ExpectEnglishInPlace();
@@ -576,9 +654,9 @@ TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBefor
   EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
 }
 
-// The backup word counts each English file the install found in the game
-// folder, whether its move went through or not; one moved away meanwhile
-// by hand is not counted.
+// The backup word counts the English files the backup holds when the
+// install ends: none where the moves were undone, the whole set where only
+// a stored file stayed out.
 TEST_F(InstallTest, TheBackupWordCountsTheGameFilesTheInstallFound) {
   struct TCase {
     const char* What;
@@ -587,9 +665,9 @@ TEST_F(InstallTest, TheBackupWordCountsTheGameFilesTheInstallFound) {
     const char* Word;
   };
   const TCase Cases[] = {
-      {"the first move fails", false, THostCall::MoveFile, "záloha en s.5"},
+      {"the first move fails", false, THostCall::MoveFile, "záloha en s.0"},
       {"one file backed up by hand, then a stored file stays out", true, THostCall::MoveReplacing,
-       "záloha en s.4"},
+       "záloha en s.5"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);

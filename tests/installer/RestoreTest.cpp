@@ -67,18 +67,35 @@ TEST_F(RestoreTest, ALocalisedFileAlreadyMissingIsNoObstacle) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
 }
 
-TEST_F(RestoreTest, FewerThanFiveBackupFilesAreMovedAndTheWindowTellsWhatIsLeft) {
-  TForm1& F = StartInstalled();
-  fs::rename(Prefix.Backup() / "game.dlg", Prefix.Root() / "game.dlg");
-  Click(F.Button6);
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
-  EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
-  // No English game.dlg anywhere: neither state, and no button leads on.
-  EXPECT_EQ(F.Label6->Caption(), "");
-  EXPECT_EQ(F.Label7->Caption(), "Back:No");
-  EXPECT_FALSE(F.Button6->Enabled());
-  EXPECT_FALSE(F.Button2->Enabled());
+// A backup file gone after the start (by hand, by a cleaner): Restore
+// finds it missing before it moves anything, and names it.
+TEST_F(RestoreTest, ABackupFileMissingMovesNothingAndIsNamed) {
+  for (const char* Gone : {"game.dlg", "Qm2.min"}) {
+    SCOPED_TRACE(Gone);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutInstalled();
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button6->Enabled());
+    fs::rename(Own.Backup() / Gone, Own.Root() / Gone);
+    const auto Czech = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    Click(F.Button6);
+    const std::string Named = Own.GameWindowsPath() + "\\data\\game\\Orig_en\\" + Gone;
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+    EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+    EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Named}));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find(Named), std::string::npos) << Errors[0];
+    EXPECT_EQ(FilesIn(Own.Data()), Czech);
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup);
+    // No English file there anywhere: neither state, and no button leads on.
+    EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+    EXPECT_EQ(F.Label7->Caption(), "Back:No");
+    EXPECT_FALSE(F.Button6->Enabled());
+    EXPECT_FALSE(F.Button2->Enabled());
+  }
 }
 
 TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
@@ -88,7 +105,9 @@ TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+  EXPECT_EQ(F.Outcome.Files.size(), 5u);
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
   EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
 }
@@ -198,7 +217,7 @@ TEST_F(RestoreTest, AGameFileThatLinksToItsBackupGetsTheFileItself) {
 
 // One file in the backup folder as large as the whole English set passes
 // the check by the total, so Restore is offered; it is no English file, and
-// a Restore that puts nothing back says so.
+// Restore names it and puts nothing back.
 TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
   Prefix.RegisterGame();
   GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
@@ -211,9 +230,18 @@ TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
   TForm1& F = Start();
   ASSERT_EQ(F.Label7->Caption(), "Back:OK");
   ASSERT_TRUE(F.Button6->Enabled());
+  // The four missing are named first; with them back, the one of the wrong size.
   Click(F.Button6);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+  EXPECT_EQ(F.Outcome.Files.size(), 4u);
+  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  F.Button6->SetEnabled(true);
+  Click(F.Button6);
+  EXPECT_EQ(F.Outcome.What, "a backup file is not the English file");
+  EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Prefix.GameWindowsPath() +
+                                                       "\\data\\game\\Orig_en\\Qm2.dei"}));
+  EXPECT_EQ(Errors.size(), 2u);
   EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
   EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
   EXPECT_EQ(F.Label6->Caption(), "Inst:CS");

@@ -130,6 +130,8 @@ public:
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
+  // A call failed here fails as access denied; the rest as the platform says.
+  int LastError() override;
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
@@ -181,6 +183,7 @@ private:
   std::uint64_t FFailKinds = 0;
   TFaultStyle FStyle = TFaultStyle::Nothing;
   bool FLeaveOutIdentity = false;
+  bool FLastFailed = false;
   std::vector<THostCall> FLog;
   std::unique_ptr<TFaultCalls> FSysCalls;
 };
