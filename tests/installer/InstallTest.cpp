@@ -271,6 +271,43 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
     fs::permissions(ExeFolder.Path(), fs::perms::all);
   }
 }
+
+// A backup folder the user may not write in (as a standard user meets one
+// made by an administrator): every move fails and nothing is moved, so no
+// word may say files were backed up, and the box names every file.
+TEST_F(InstallTest, AReadOnlyBackupFolderBacksUpNothingAndNamesEveryFile) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  if (geteuid() == 0) {
+    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
+      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::owner_read | fs::perms::owner_exec);
+  Start();
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    Click(Form->Button2);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::all);
+  std::vector<std::string> Files;
+  std::string Box;
+  for (const char* Name : GamePrefix::Names) {
+    Files.push_back(Prefix.GameWindowsPath() + "\\data\\game\\" + Name);
+    Box += (Box.empty() ? "" : "\n") + ("Cannot move file " + Files.back());
+  }
+  EXPECT_EQ(Form->Outcome.Kind, TOutcomeKind::Failed);
+  EXPECT_EQ(Form->Outcome.Files, Files);
+  EXPECT_EQ(Form->Outcome.Error, 5); // access denied, as the system said
+  EXPECT_EQ(Errors, (std::vector<std::string>{Box + "."}));
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
+  // The folders as they are: the English files where they were.
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(Form->Label7->Caption(), "Back:No");
+  ExpectEnglishInPlace();
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+}
 #endif
 
 TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {

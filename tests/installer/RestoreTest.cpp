@@ -295,3 +295,50 @@ TEST_F(RestoreTest, ABackupNameThatCannotBeRemovedIsReported) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   EXPECT_EQ(F.Label7->Caption(), "Back:No");
 }
+
+// Whatever way leads to the five English files in place, the program's own
+// scraps go with a Restore: the stored files a stopped install wrote in the
+// game folder, the copies a stopped move across file systems left in either
+// folder. A file set aside by an install, and the player's own, stay.
+TEST_F(RestoreTest, EveryWayBackRemovesTheProgramsScrapsAndOnlyThose) {
+  for (const bool Split : {true, false}) {
+    SCOPED_TRACE(Split ? "an install stopped during its moves" : "the English files back already");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto English = FilesIn(Own.Data());
+    fs::create_directories(Own.Backup());
+    if (Split)
+      for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min"})
+        fs::rename(Own.Data() / Name, Own.Backup() / Name);
+    for (const char* Name : GamePrefix::Names) {
+      WriteText(Own.Data() / (std::string(Name) + ".new"), "a stored file never put in place");
+      WriteText(Own.Data() / (std::string(Name) + ".partial"), "a copy cut short");
+      WriteText(Own.Backup() / (std::string(Name) + ".partial"), "a copy cut short");
+    }
+    WriteText(Own.Backup() / "Qm2.dei.odlozeny", "set aside by an install");
+    WriteText(Own.Backup() / "notes.partial", "the player's own");
+    WriteText(Own.Data() / "notes.new", "the player's own");
+    Errors.clear();
+    TForm1& F = Start();
+    if (Split) {
+      ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+    }
+    F.Button6->SetEnabled(true);
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(F.Outcome.IsDone()) << F.Outcome.Line();
+    EXPECT_EQ(FilesIn(Own.Data()), English);
+    const auto Left = [](const fs::path& Folder) {
+      std::vector<std::string> Names;
+      for (const auto& Entry : fs::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+      std::sort(Names.begin(), Names.end());
+      return Names;
+    };
+    EXPECT_EQ(Left(Own.Backup()), (std::vector<std::string>{"Qm2.dei.odlozeny", "notes.partial"}));
+    EXPECT_EQ(Left(Own.Data()),
+              (std::vector<std::string>{"Orig_en", "Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg",
+                                        "game.dlg", "notes.new"}));
+  }
+}
