@@ -59,8 +59,11 @@ public:
               Format("Na disku hry není místo pro soubor %s. Nic se nezměnilo; uvolněte na disku "
                      "místo a spusťte instalaci znovu",
                      Files[0].c_str()));
-        return TOutcome::Failed("write", Files, Error,
-                                Format("Cannot create file %s", Files[0].c_str()));
+        return TOutcome::Failed(
+            "write", Files, Error,
+            Format("Soubor %s se nepodařilo zapsat%s. Nic se nezměnilo, hra zůstává anglická; "
+                   "zkontrolujte, že do složky hry smíte zapisovat, a spusťte instalaci znovu",
+                   Files[0].c_str(), BecauseText(Error).c_str()));
       }
     }
     return TOutcome::Done("staged");
@@ -81,8 +84,12 @@ public:
       if (!HostMoveFile(Path, Aside)) {
         const int Error = HostLastError();
         Discard();
-        return TOutcome::Failed("set aside", {Shown(Path)}, Error,
-                                Format("Cannot move file %s", Shown(Path).c_str()));
+        return TOutcome::Failed(
+            "set aside", {Shown(Path)}, Error,
+            Format("Soubor %s, který není anglický soubor hry, se nepodařilo odložit stranou%s. "
+                   "Hra zůstává anglická; zkontrolujte, že do složky záloh smíte zapisovat, a "
+                   "spusťte instalaci znovu",
+                   Shown(Path).c_str(), BecauseText(Error).c_str()));
       }
       SetAsideNames.push_back(Aside);
       HostLog(Format("set aside %s (%d bytes, not the English file) as %s", Path.c_str(),
@@ -100,8 +107,12 @@ public:
       std::string Shown = HostDisplayPath(S.BackupPath);
       Shown.pop_back();
       F.Label5->SetCaption("záloha en s.0");
-      return TOutcome::Failed("create folder", {Shown}, Error,
-                              Format("Unable to create directory %s", Shown.c_str()));
+      return TOutcome::Failed(
+          "create folder", {Shown}, Error,
+          Format("Složku záloh %s se nepodařilo vytvořit%s. Nic se nezměnilo, hra zůstává "
+                 "anglická; zkontrolujte, že do složky hry smíte zapisovat, a spusťte instalaci "
+                 "znovu",
+                 Shown.c_str(), BecauseText(Error).c_str()));
     }
     std::vector<std::string> Failed;
     int Error = 0;
@@ -154,8 +165,11 @@ public:
         // The English set is whole in the backup: Restore is offered.
         Writing.erase(Writing.begin(), Writing.begin() + K);
         Discard();
-        return TOutcome::Failed("put in place", {Shown(Target)}, Error,
-                                Format("Cannot create file %s", Shown(Target).c_str()));
+        return TOutcome::Failed(
+            "put in place", {Shown(Target)}, Error,
+            Format("Soubor %s se nepodařilo nahradit českým%s. Anglické soubory jsou celé v "
+                   "záloze; stiskněte „Zpět original version“ a hra bude opět anglická",
+                   Shown(Target).c_str(), BecauseText(Error).c_str()));
       }
     }
     return TOutcome::Done("installed");
@@ -177,10 +191,12 @@ private:
   TOutcome Unmoved(const char* Call, const std::vector<std::string>& Files, int Error) {
     F.Label5->SetCaption("záloha en s.0");
     F.Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Files.size())));
-    std::string Box;
-    for (const std::string& File : Files)
-      Box += (Box.empty() ? "" : "\n") + Format("Cannot move file %s", File.c_str());
-    return TOutcome::Failed(Call, Files, Error, Box);
+    return TOutcome::Failed(
+        Call, Files, Error,
+        Format("Do zálohy se nepodařilo přesunout %s%s. Instalace vrátila přesunuté soubory "
+               "zpět, hra zůstává anglická; zkontrolujte, že do složky záloh smíte zapisovat, "
+               "a spusťte instalaci znovu",
+               FilesText(Files).c_str(), BecauseText(Error).c_str()));
   }
 
   void Discard() {

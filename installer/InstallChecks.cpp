@@ -11,13 +11,6 @@ std::string Shown(const std::string& Path) {
   return HostDisplayPath(Path);
 }
 
-std::string Listed(const std::vector<std::string>& Files) {
-  std::string Text;
-  for (const std::string& File : Files)
-    Text += (Text.empty() ? "" : ", ") + File;
-  return Text;
-}
-
 // The files of Look for which Bad holds, as the host shows them in Folder.
 template <class TBad>
 std::vector<std::string> Where(const TFolderLook& Look, const std::string& Folder, TBad Bad) {
@@ -88,7 +81,7 @@ TOutcome InstallRefusal(const TFolderLook& Look, const std::string& Game, const 
     return TOutcome::Refused("a game file is a link", Links,
                              Format("Soubor %s je jen odkaz na soubor jinde, ne soubor hry. "
                                     "Instalace nic nepřesunula; odkaz nahraďte souborem samotným",
-                                    Listed(Links).c_str()));
+                                    FilesText(Links).c_str()));
   // A file already in the backup folder is never replaced; a link there is no copy.
   if (const auto Links = Where(
           Look, Backup, [](const TNamedFile& F) { return F.Backup.Exists() && F.BackupIsLink(); });
@@ -96,14 +89,14 @@ TOutcome InstallRefusal(const TFolderLook& Look, const std::string& Game, const 
     return TOutcome::Refused("a link in the backup folder", Links,
                              Format("Soubor %s ve složce záloh je jen odkaz, ne kopie. Nic se "
                                     "nezměnilo; odkaz odstraňte a spusťte instalaci znovu",
-                                    Listed(Links).c_str()));
+                                    FilesText(Links).c_str()));
   if (const auto Folders = Where(
           Look, Backup, [](const TNamedFile& F) { return F.Backup.Kind == THostFileInfo::Folder; });
       !Folders.empty())
     return TOutcome::Refused("a folder in the backup folder", Folders,
                              Format("Ve složce záloh je složka %s se jménem souboru hry. Nic se "
                                     "nezměnilo; přesuňte ji jinam a spusťte instalaci znovu",
-                                    Listed(Folders).c_str()));
+                                    FilesText(Folders).c_str()));
   // Each name needs its English file whole in one folder or the other.
   const auto Whole = [](const TNamedFile& F) {
     return F.TwoNames() || F.EnglishInBackup() || F.EnglishInGame();
@@ -116,14 +109,14 @@ TOutcome InstallRefusal(const TFolderLook& Look, const std::string& Game, const 
                              Format("Anglický soubor %s chybí ve složce hry i v záloze. Nic se "
                                     "nezměnilo; vraťte soubor hry na místo (z disku hry) a "
                                     "spusťte instalaci znovu",
-                                    Listed(Missing).c_str()));
+                                    FilesText(Missing).c_str()));
   if (const auto Wrong = Where(Look, Game, [&](const TNamedFile& F) { return !Whole(F); });
       !Wrong.empty())
     return TOutcome::Refused("not the English size", Wrong,
                              Format("Soubor %s nemá velikost anglického souboru a jeho anglická "
                                     "verze není ani v záloze. Nic se nezměnilo; vraťte na místo "
                                     "anglický soubor hry (z disku hry) a spusťte instalaci znovu",
-                                    Listed(Wrong).c_str()));
+                                    FilesText(Wrong).c_str()));
   // The other spelling of a name would take the written file in place of
   // the one moved away, and be lost.
   if (Twins && CaseTwins(Game, Look.Names()) > 0) {
@@ -133,7 +126,7 @@ TOutcome InstallRefusal(const TFolderLook& Look, const std::string& Game, const 
                              Format("Ve složce hry je soubor %s ještě jednou, jinak psaný "
                                     "(velká a malá písmena). Nic se nezměnilo; ten druhý "
                                     "přesuňte jinam a spusťte instalaci znovu",
-                                    Listed(Twins).c_str()));
+                                    FilesText(Twins).c_str()));
   }
   return TOutcome::Done("may go ahead");
 }

@@ -53,6 +53,19 @@ TOutcome TOutcome::Failed(std::string Call, std::vector<std::string> Files, int 
   return Value;
 }
 
+std::string FilesText(const std::vector<std::string>& Files) {
+  if (Files.size() == 1)
+    return Files[0];
+  std::string Text;
+  for (const std::string& File : Files)
+    Text += "\n" + File;
+  return Text + "\n";
+}
+
+std::string BecauseText(int Error) {
+  return Error == 0 ? std::string() : " (" + ErrorText(Error) + ")";
+}
+
 std::string ErrorText(int Error) {
   return Error == 0 ? std::string() : EInOutError(Error).what();
 }

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string Listed(const std::vector<std::string>& Files, const char* Between) {
-  std::string Text;
-  for (const std::string& File : Files)
-    Text += (Text.empty() ? "" : Between) + File;
-  return Text;
-}
-
 // Every English file Restore needs is in the backup, a file of the English
 // size and no link, or Restore moves nothing and names what is not.
 TOutcome RestoreRefusal(const TFolderLook& Look, const std::string& Backup) {
@@ -32,13 +25,13 @@ TOutcome RestoreRefusal(const TFolderLook& Look, const std::string& Backup) {
                              Format("V záloze chybí anglický soubor %s. Obnova nic nepřesunula; "
                                     "vraťte ten soubor do zálohy (z disku hry) a stiskněte "
                                     "obnovu znovu",
-                                    Listed(Missing, ", ").c_str()));
+                                    FilesText(Missing).c_str()));
   if (!NoCopy.empty())
     return TOutcome::Refused("a backup file is not the English file", NoCopy,
                              Format("Soubor %s v záloze není anglický soubor hry (jiná velikost "
                                     "nebo jen odkaz). Obnova nic nepřesunula; dejte na jeho "
                                     "místo anglický soubor (z disku hry) a stiskněte obnovu znovu",
-                                    Listed(NoCopy, ", ").c_str()));
+                                    FilesText(NoCopy).c_str()));
   return TOutcome::Done("may go ahead");
 }
 
@@ -85,11 +78,13 @@ TOutcome TForm1::Restore() {
     for (const std::string& Name : Names)
       if (HostFileExists(State.BackupPath + Name))
         Seen.push_back(HostDisplayPath(State.BackupPath + Name));
-    std::string Box;
-    for (const std::string& File : Seen)
-      Box += (Box.empty() ? "" : "\n") + Format("Cannot move file %s back", File.c_str());
-    return TOutcome::Refused("the backup folder leads back to the game folder", Seen,
-                             Box.empty() ? "Cannot move file back" : Box);
+    std::string Folder = HostDisplayPath(State.BackupPath);
+    Folder.pop_back();
+    return TOutcome::Refused(
+        "the backup folder leads back to the game folder", Seen,
+        Format("Složka záloh %s vede zpět do složky hry, to, co v ní je, nejsou zálohy. Obnova "
+               "nic nepřesunula; odkaz nahraďte složkou se zálohou anglických souborů",
+               Folder.c_str()));
   }
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
   if (TOutcome Refusal = RestoreRefusal(Look, State.BackupPath); !Refusal.IsDone())
@@ -112,10 +107,12 @@ TOutcome TForm1::Restore() {
     }
   }
   if (!Failed.empty()) {
-    std::string Box;
-    for (const std::string& File : Failed)
-      Box += (Box.empty() ? "" : "\n") + Format("Cannot move file %s back", File.c_str());
-    return TOutcome::Failed("move back", Failed, Error, Box);
+    return TOutcome::Failed(
+        "move back", Failed, Error,
+        Format("Ze zálohy se nepodařilo vrátit %s%s. Ostatní soubory jsou zpět na místě a "
+               "zálohy zůstaly celé; ukončete hru, zkontrolujte, že do složky hry smíte "
+               "zapisovat, a stiskněte „Zpět original version“ znovu",
+               FilesText(Failed).c_str(), BecauseText(Error).c_str()));
   }
   // Every English file is in place: what a stopped install or move left goes with it.
   RemoveWritingScraps(State.GameDataPath, Names);

@@ -380,9 +380,10 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
         EXPECT_EQ(Errors.size(), 1u) << Where;
       } else {
         ASSERT_EQ(Errors.size(), 1u) << Where;
-        const std::string Data = Own.GameWindowsPath() + "\\data\\game\\";
-        EXPECT_EQ(Errors[0].rfind("Cannot move file " + Data + "Orig_en\\Qm2.dei back\n", 0), 0u)
-            << Where;
+        EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder") << Where;
+        EXPECT_NE(Errors[0].find(Own.GameWindowsPath() + "\\data\\game\\Orig_en vede zpět"),
+                  std::string::npos)
+            << Where << ": " << Errors[0];
         EXPECT_EQ(F.Label6->Caption(), "Inst:EN") << Where;
       }
       EXPECT_TRUE(FilesIn(Own.Data()) == English) << Where << ": English files lost";
@@ -424,11 +425,16 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackNamesOnlyTheFilesTher
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  std::string Expected;
+  std::vector<std::string> Expected;
   for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "game.dlg"})
-    Expected += (Expected.empty() ? "" : "\n") + std::string("Cannot move file ") +
-                Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\" + Name + " back";
-  EXPECT_EQ(Errors, (std::vector<std::string>{Expected + "."}));
+    Expected.push_back(Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\" + Name);
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.Files, Expected);
+  // The box names the folder at fault.
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(Prefix.GameWindowsPath() + "\\data\\game\\Orig_en vede"),
+            std::string::npos)
+      << Errors[0];
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
 }
 
@@ -441,6 +447,8 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackShowingNoFileFails) {
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file back."}));
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder");
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_TRUE(fs::is_symlink(Prefix.Backup()));
 }

@@ -359,8 +359,10 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
   TBoxWatcher Watcher;
   QTest::mouseClick(Find("Button2"), Qt::LeftButton);
   EXPECT_EQ(Watcher.Shown, 1);
-  EXPECT_EQ(Watcher.Text,
-            "Cannot create file " + Prefix.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
+  EXPECT_EQ(Watcher.Text, TApplication::ErrorBoxText(Form->Outcome.Box));
+  EXPECT_EQ(Form->Outcome.Files,
+            (std::vector<std::string>{Prefix.GameWindowsPath() + "\\data\\game\\Qm2.dei"}));
+  EXPECT_NE(Watcher.Text.find(Form->Outcome.Files[0]), std::string::npos) << Watcher.Text;
   EXPECT_EQ(Watcher.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_TRUE(Watcher.HadParent);
   // The handler ended there; the window goes on.

@@ -140,9 +140,9 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   StartOnEnglish();
   Host.FailKind(THostCall::CreateFolder);
   Click(Form->Button2);
-  EXPECT_EQ(Errors,
-            (std::vector<std::string>{"Unable to create directory " + Prefix.GameWindowsPath() +
-                                      "\\data\\game\\Orig_en."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\Orig_en"});
+  EXPECT_EQ(Form->Outcome.What, "create folder");
   EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   // Nothing changed, so Install is offered again.
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
@@ -181,8 +181,9 @@ TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
       Host.FailCall(Number);
   };
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Qm2.min."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\Qm2.min"});
+  EXPECT_EQ(Form->Outcome.What, "move");
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
   ExpectEnglishInPlace();
   for (const char* Name : GamePrefix::Names) {
@@ -259,8 +260,9 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
     }
     fs::permissions(Own.Data(), fs::perms::all);
     if (GameReadOnly) {
-      EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
-                                                  "\\data\\game\\Qm2.dei."}));
+      ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                  {Own.GameWindowsPath() + "\\data\\game\\Qm2.dei"});
+      EXPECT_EQ(F.Outcome.Error, 5);
       EXPECT_EQ(FilesIn(Own.Data()), Originals);
       EXPECT_TRUE(F.Button2->Enabled());
     } else {
@@ -291,15 +293,11 @@ TEST_F(InstallTest, AReadOnlyBackupFolderBacksUpNothingAndNamesEveryFile) {
   }
   fs::permissions(Prefix.Backup(), fs::perms::all);
   std::vector<std::string> Files;
-  std::string Box;
-  for (const char* Name : GamePrefix::Names) {
+  for (const char* Name : GamePrefix::Names)
     Files.push_back(Prefix.GameWindowsPath() + "\\data\\game\\" + Name);
-    Box += (Box.empty() ? "" : "\n") + ("Cannot move file " + Files.back());
-  }
-  EXPECT_EQ(Form->Outcome.Kind, TOutcomeKind::Failed);
-  EXPECT_EQ(Form->Outcome.Files, Files);
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, Files);
   EXPECT_EQ(Form->Outcome.Error, 5); // access denied, as the system said
-  EXPECT_EQ(Errors, (std::vector<std::string>{Box + "."}));
+  EXPECT_NE(Errors[0].find("File access denied"), std::string::npos) << Errors[0];
   EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   // The folders as they are: the English files where they were.
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
@@ -322,8 +320,9 @@ TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
     Host.FailKind(Fault);
     Click(F.Button2);
     Host.PassKind(Fault);
-    ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], "Cannot create file " + Own.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                {Own.GameWindowsPath() + "\\data\\game\\Qm2.dei"});
+    EXPECT_EQ(F.Outcome.What, "write");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     // Found out before anything moved: the English files stay, Install is offered again.
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -552,15 +551,10 @@ TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
     };
     Click(F.Button2);
     Host.BeforeCall = nullptr;
-    std::string Box;
     std::vector<std::string> Files;
-    for (const char* Name : Case.Named) {
+    for (const char* Name : Case.Named)
       Files.push_back(Own.GameWindowsPath() + "\\data\\game\\" + Name);
-      Box += (Box.empty() ? "" : "\n") + std::string("Cannot move file ") + Files.back();
-    }
-    EXPECT_EQ(Errors, (std::vector<std::string>{Box + "."}));
-    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Failed);
-    EXPECT_EQ(F.Outcome.Files, Files);
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, Files);
     // What the system said of the first (the fault host's: access denied).
     EXPECT_EQ(F.Outcome.Error, 5);
     EXPECT_EQ(F.Label5->Caption(), Case.Word);
@@ -588,8 +582,8 @@ TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   };
   Click(Form->Button2);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\game.dlg."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\game.dlg"});
   ExpectEnglishBackedUp();
   EXPECT_NE(Form->Label5->Caption(), "CS instalována");
   EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
@@ -657,8 +651,9 @@ TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) 
     Click(F.Button2);
     Host.BeforeCall = nullptr;
     const char* Name = GamePrefix::Names[static_cast<std::size_t>(Failing - 1)];
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
-                                                "\\data\\game\\" + Name + "."}));
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                {Own.GameWindowsPath() + "\\data\\game\\" + Name});
+    EXPECT_EQ(F.Outcome.What, "put in place");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     EXPECT_EQ(FilesIn(Own.Backup()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))

@@ -116,10 +116,12 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   TForm1& F = StartInstalled();
   Host.FailKind(THostCall::MoveReplacing);
   Click(F.Button6);
-  ASSERT_EQ(Errors.size(), 1u);
   const std::string Backup = Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\";
-  EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + "Qm2.dei back\n", 0), 0u);
-  EXPECT_NE(Errors[0].find("game.dlg back."), std::string::npos);
+  std::vector<std::string> Files;
+  for (const char* Name : GamePrefix::Names)
+    Files.push_back(Backup + Name);
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, Files);
+  EXPECT_EQ(F.Outcome.What, "move back");
   EXPECT_EQ(FilesIn(Prefix.Data()).size(), 5u);
   for (const char* Name : GamePrefix::Names)
     EXPECT_TRUE(fs::exists(Prefix.Data() / Name)) << Name;
@@ -258,8 +260,8 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedMidwayLeavesTheWindowShowingTheSpli
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.min back."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\Qm2.min"});
   EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.min"), English[2]);
   EXPECT_EQ(F.Label6->Caption(), InterruptedGameWord);
   EXPECT_EQ(F.Label7->Caption(), InterruptedBackupWord);
@@ -288,8 +290,8 @@ TEST_F(RestoreTest, ABackupNameThatCannotBeRemovedIsReported) {
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\Qm2.dei"});
   EXPECT_EQ(FilesIn(Prefix.Data()), English);
   EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.dei"));
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
