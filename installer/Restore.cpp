@@ -13,6 +13,20 @@ namespace {
 // Every English file Restore needs is in the backup, a file of the English
 // size and no link, or Restore moves nothing and names what is not.
 TOutcome RestoreRefusal(const TFolderLook& Look, const std::string& Backup) {
+  // In a backup folder that links back, the files are the game's own: nothing to move.
+  if (Look.LinksBack) {
+    std::vector<std::string> Seen;
+    for (const TNamedFile& File : Look.Files)
+      if (HostFileExists(Backup + File.Name))
+        Seen.push_back(HostDisplayPath(Backup + File.Name));
+    std::string Folder = HostDisplayPath(Backup);
+    Folder.pop_back();
+    return TOutcome::Refused(
+        "the backup folder leads back to the game folder", Seen,
+        Format("Složka záloh %s vede zpět do složky hry, to, co v ní je, nejsou zálohy. Obnova "
+               "nic nepřesunula; odkaz nahraďte složkou se zálohou anglických souborů",
+               Folder.c_str()));
+  }
   std::vector<std::string> Missing;
   std::vector<std::string> NoCopy;
   for (const TNamedFile& File : Look.Files) {
@@ -33,6 +47,34 @@ TOutcome RestoreRefusal(const TFolderLook& Look, const std::string& Backup) {
                                     "místo anglický soubor (z disku hry) a stiskněte obnovu znovu",
                                     FilesText(NoCopy).c_str()));
   return TOutcome::Done("may go ahead");
+}
+
+// Each English file of the backup into its place; every one that would not go is named.
+TOutcome MoveBack(const TFolderLook& Look, const TInstallerState& State) {
+  std::vector<std::string> Failed;
+  int Error = 0;
+  for (const TNamedFile& File : Look.Files) {
+    const std::string Backup = State.BackupPath + File.Name;
+    bool Back = true; // an English file in place with no copy to bring: nothing to do
+    if (File.TwoNames())
+      Back = HostDeleteFile(Backup); // already back under the game's name too
+    else if (File.EnglishInBackup())
+      // In place of the localised file in one step: no moment without a game file.
+      Back = HostReplaceFile(Backup, State.GameDataPath + File.Name);
+    if (!Back) {
+      if (Failed.empty())
+        Error = HostLastError();
+      Failed.push_back(HostDisplayPath(Backup));
+    }
+  }
+  if (Failed.empty())
+    return TOutcome::Done("restored");
+  return TOutcome::Failed(
+      "move back", Failed, Error,
+      Format("Ze zálohy se nepodařilo vrátit %s%s. Ostatní soubory jsou zpět na místě a "
+             "zálohy zůstaly celé; ukončete hru, zkontrolujte, že do složky hry smíte "
+             "zapisovat, a stiskněte „Zpět original version“ znovu",
+             FilesText(Failed).c_str(), BecauseText(Error).c_str()));
 }
 
 } // namespace
@@ -72,48 +114,12 @@ TOutcome TForm1::Restore() {
   const TFolderLook Look(State.GameDataPath, State.BackupPath, Names, State.OrigSizes);
   if (const THostFileInfo* Unreadable = Look.Unreadable())
     throw EInOutError(Unreadable->Error);
-  // In a backup folder that links back, the files are the game's own: nothing to move.
-  if (Look.LinksBack) {
-    std::vector<std::string> Seen;
-    for (const std::string& Name : Names)
-      if (HostFileExists(State.BackupPath + Name))
-        Seen.push_back(HostDisplayPath(State.BackupPath + Name));
-    std::string Folder = HostDisplayPath(State.BackupPath);
-    Folder.pop_back();
-    return TOutcome::Refused(
-        "the backup folder leads back to the game folder", Seen,
-        Format("Složka záloh %s vede zpět do složky hry, to, co v ní je, nejsou zálohy. Obnova "
-               "nic nepřesunula; odkaz nahraďte složkou se zálohou anglických souborů",
-               Folder.c_str()));
-  }
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
   if (TOutcome Refusal = RestoreRefusal(Look, State.BackupPath); !Refusal.IsDone())
     return Refusal;
-
-  std::vector<std::string> Failed;
-  int Error = 0;
-  for (const TNamedFile& File : Look.Files) {
-    const std::string Backup = State.BackupPath + File.Name;
-    bool Back = true; // an English file in place with no copy to bring: nothing to do
-    if (File.TwoNames())
-      Back = HostDeleteFile(Backup); // already back under the game's name too
-    else if (File.EnglishInBackup())
-      // In place of the localised file in one step: no moment without a game file.
-      Back = HostReplaceFile(Backup, State.GameDataPath + File.Name);
-    if (!Back) {
-      if (Failed.empty())
-        Error = HostLastError();
-      Failed.push_back(HostDisplayPath(Backup));
-    }
-  }
-  if (!Failed.empty()) {
-    return TOutcome::Failed(
-        "move back", Failed, Error,
-        Format("Ze zálohy se nepodařilo vrátit %s%s. Ostatní soubory jsou zpět na místě a "
-               "zálohy zůstaly celé; ukončete hru, zkontrolujte, že do složky hry smíte "
-               "zapisovat, a stiskněte „Zpět original version“ znovu",
-               FilesText(Failed).c_str(), BecauseText(Error).c_str()));
-  }
+  TOutcome Reached = MoveBack(Look, State);
+  if (!Reached.IsDone())
+    return Reached;
   // Every English file is in place: what a stopped install or move left goes with it.
   RemoveWritingScraps(State.GameDataPath, Names);
   RemoveWritingScraps(State.BackupPath, Names, false);
@@ -122,5 +128,5 @@ TOutcome TForm1::Restore() {
   Label5->SetCaption("");
   Label6->SetCaption("Inst:EN");
   Label7->SetCaption("Back:NO");
-  return TOutcome::Done("restored");
+  return Reached;
 }

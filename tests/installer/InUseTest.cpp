@@ -28,6 +28,10 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
                           "Soubor " + Own.GameWindowsPath() +
                           "\\data\\game\\Qm2.msg má otevřený jiný program, nejspíš hra. Hru "
                           "nejprve ukončete."}));
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused) << Installed;
+    EXPECT_EQ(F.Outcome.What, "a file is in use") << Installed;
+    EXPECT_EQ(F.Outcome.Files,
+              (std::vector<std::string>{Own.GameWindowsPath() + "\\data\\game\\Qm2.msg"}));
     EXPECT_EQ(FilesIn(Own.Data()), Data) << Installed;
     EXPECT_EQ(FilesIn(Own.Backup()), Backup) << Installed;
     ASSERT_TRUE(Button->Enabled()) << Installed;
@@ -35,6 +39,7 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
     Errors.clear();
     Click(Button);
     EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(F.Outcome.IsDone()) << F.Outcome.Line();
     if (Installed)
       EXPECT_EQ(FilesIn(Own.Data()), Backup);
     else
