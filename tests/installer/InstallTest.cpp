@@ -415,6 +415,57 @@ TEST_F(InstallTest, GameFilesThatAreLinksAreRefusedBeforeAnythingMoves) {
   }
 }
 
+// A disk with no room for the stored files is found while the English
+// files are still in place: refused, nothing changed, the file named.
+TEST_F(InstallTest, NoRoomOnTheDiskRefusesTheInstallBeforeAnythingMoves) {
+  for (const THostCall Fault : {THostCall::WriteBytes, THostCall::FlushFile}) {
+    SCOPED_TRACE(HostCallName(Fault));
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    Host.FailError(112); // the disk is full
+    Host.FailKind(Fault);
+    Click(F.Button2);
+    Host.PassKind(Fault);
+    Host.FailError(5);
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Refused,
+                {Own.GameWindowsPath() + "\\data\\game\\Qm2.dei"});
+    EXPECT_EQ(F.Outcome.What, "no room");
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_FALSE(fs::exists(Own.Backup()));
+    EXPECT_FALSE(fs::exists(Own.Data() / "Qm2.dei.new"));
+  }
+}
+
+// A backup file that is not the English one once the moves are done (a copy
+// across file systems gone wrong, another program at work) is found before
+// anything is written over: the moves are undone and the file named.
+TEST_F(InstallTest, ABackupFileChangedUnderTheMovesStopsBeforeAnythingIsWrittenOver) {
+  StartOnEnglish();
+  bool Changed = false;
+  Host.BeforeCall = [&](THostCall Kind, int) {
+    // The first refresh comes after the moves, before the backup's check.
+    if (Kind == THostCall::RefreshUi && !std::exchange(Changed, true)) {
+      fs::rename(Prefix.Backup() / "Qm2.msg", Prefix.Root() / "Qm2.msg");
+      WriteText(Prefix.Backup() / "Qm2.msg", "cut short");
+    }
+  };
+  Click(Form->Button2);
+  Host.BeforeCall = nullptr;
+  ASSERT_TRUE(Changed);
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\Qm2.msg"});
+  EXPECT_EQ(Form->Outcome.What, "check the backup");
+  for (const std::size_t K : {0u, 1u, 2u, 4u})
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), English[K]) << K;
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+}
+
 // The install is done when its last look cannot read a folder: the window
 // says so in the box, calls no backup missing, and keeps Restore at hand.
 TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {

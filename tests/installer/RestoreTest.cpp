@@ -320,6 +320,8 @@ TEST_F(RestoreTest, EveryWayBackRemovesTheProgramsScrapsAndOnlyThose) {
     }
     WriteText(Own.Backup() / "Qm2.dei.odlozeny", "set aside by an install");
     WriteText(Own.Backup() / "notes.partial", "the player's own");
+    // No install writes in the backup folder: a name like its scraps there is not one.
+    WriteText(Own.Backup() / "Qm2.min.new", "the player's own");
     WriteText(Own.Data() / "notes.new", "the player's own");
     Errors.clear();
     TForm1& F = Start();
@@ -338,7 +340,8 @@ TEST_F(RestoreTest, EveryWayBackRemovesTheProgramsScrapsAndOnlyThose) {
       std::sort(Names.begin(), Names.end());
       return Names;
     };
-    EXPECT_EQ(Left(Own.Backup()), (std::vector<std::string>{"Qm2.dei.odlozeny", "notes.partial"}));
+    EXPECT_EQ(Left(Own.Backup()),
+              (std::vector<std::string>{"Qm2.dei.odlozeny", "Qm2.min.new", "notes.partial"}));
     EXPECT_EQ(Left(Own.Data()),
               (std::vector<std::string>{"Orig_en", "Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg",
                                         "game.dlg", "notes.new"}));

@@ -249,7 +249,7 @@ std::string TFaultHost::ExeFolder() {
   return FExeFolder;
 }
 int TFaultHost::LastError() {
-  return FLastFailed ? 5 : FInner.LastError();
+  return FLastFailed ? FFailError : FInner.LastError();
 }
 void TFaultHost::RefreshUi() {
   if (!Fails(THostCall::RefreshUi))
