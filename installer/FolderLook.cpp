@@ -87,7 +87,7 @@ std::vector<std::string> TFolderLook::Names() const {
 int TFolderLook::EnglishBackedUp() const {
   int Count = 0;
   for (const TNamedFile& File : Files)
-    Count += File.EnglishInBackup() || File.TwoNames();
+    Count += File.EnglishInBackup();
   return Count;
 }
 

@@ -10,7 +10,6 @@
 #include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,21 +22,22 @@ std::string Shown(const std::string& Path) {
 // yields Done or what stopped it, and undoes its own part when it stops.
 class TInstallRun {
 public:
-  TInstallRun(TForm1& Form, TFolderLook Look) : F(Form), S(Form.State), Look(std::move(Look)) {}
+  TInstallRun(TForm1& Form, TFolderLook Look)
+      : FForm(Form), FState(Form.State), FLook(std::move(Look)) {}
 
   // The stored files first, under their writing names: a game folder that
   // cannot take them stops the install while the English files are in place.
   TOutcome Stage() {
-    TBinCollection& Items = *F.BinList1->Items();
-    const TByteMap* Map = S.KeepDiacritics ? nullptr : &StripMap();
+    TBinCollection& Items = *FForm.BinList1->Items();
+    const TByteMap* Map = FState.KeepDiacritics ? nullptr : &StripMap();
     for (int K = 0; K < Items.Count(); ++K) {
-      const std::string Target = S.GameDataPath + Items.ItemAt(K)->binName();
-      Writing.push_back(WritingName(Target));
-      const std::int32_t Expected = K < 6 ? S.CsSizes[static_cast<std::size_t>(K)] : 0;
+      const std::string Target = FState.GameDataPath + Items.ItemAt(K)->binName();
+      FWriting.push_back(WritingName(Target));
+      const std::int32_t Expected = K < 6 ? FState.CsSizes[static_cast<std::size_t>(K)] : 0;
       TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
-      S.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
+      FState.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
       // The stored bytes past the header, written as they are unless stripped.
-      const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + S.HeaderLen;
+      const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + FState.HeaderLen;
       std::vector<std::uint8_t> Stripped;
       if (Map) {
         Stripped.resize(static_cast<std::size_t>(Expected));
@@ -45,7 +45,7 @@ public:
         Text = Stripped.data();
       }
       HostByteFile File;
-      HostCreateNewFile(File, Writing.back());
+      HostCreateNewFile(File, FWriting.back());
       bool Written = File.IsOpen() && HostWriteBytes(File, Text, Expected) == Expected;
       Written = Written && HostFlushFile(File);
       const int Error = Written ? 0 : HostLastError();
@@ -72,10 +72,10 @@ public:
   // A file in the backup folder that is no English copy is moved out of
   // the way under a name of its own, never deleted.
   TOutcome SetAside() {
-    for (TNamedFile& File : Look.Files) {
+    for (TNamedFile& File : FLook.Files) {
       if (!IsSetAside(File))
         continue;
-      const std::string Path = S.BackupPath + File.Name;
+      const std::string Path = FState.BackupPath + File.Name;
       // One set aside by an earlier install keeps its name.
       int Attempt = 1;
       while (Attempt < 100 && HostFileInfo(SetAsideName(Path, Attempt)).Exists())
@@ -91,7 +91,7 @@ public:
                    "spusťte instalaci znovu",
                    Shown(Path).c_str(), BecauseText(Error).c_str()));
       }
-      SetAsideNames.push_back(Aside);
+      FSetAside.push_back(Aside);
       HostLog(Format("set aside %s (%d bytes, not the English file) as %s", Path.c_str(),
                      CountedSize(File.Backup), Aside.c_str()));
       File.Backup = THostFileInfo{};
@@ -100,13 +100,13 @@ public:
   }
 
   TOutcome BackUp() {
-    const THostFileInfo& Folder = Look.BackupFolder();
-    if (Folder.Kind == THostFileInfo::Missing && !HostCreateFolder(S.BackupPath)) {
+    const THostFileInfo& Folder = FLook.BackupFolder();
+    if (Folder.Kind == THostFileInfo::Missing && !HostCreateFolder(FState.BackupPath)) {
       const int Error = HostLastError();
       Discard();
-      std::string Shown = HostDisplayPath(S.BackupPath);
+      std::string Shown = HostDisplayPath(FState.BackupPath);
       Shown.pop_back();
-      F.Label5->SetCaption("záloha en s.0");
+      FForm.Label5->SetCaption("záloha en s.0");
       return TOutcome::Failed(
           "create folder", {Shown}, Error,
           Format("Složku záloh %s se nepodařilo vytvořit%s. Nic se nezměnilo, hra zůstává "
@@ -116,21 +116,21 @@ public:
     }
     std::vector<std::string> Failed;
     int Error = 0;
-    for (const TNamedFile& File : Look.Files) {
+    for (const TNamedFile& File : FLook.Files) {
       if (File.Game.Kind != THostFileInfo::File)
         continue;
-      const std::string Game = S.GameDataPath + File.Name;
+      const std::string Game = FState.GameDataPath + File.Name;
       bool Done;
       if (File.TwoNames())
         Done = HostDeleteFile(Game); // the move stopped halfway: finished
       else if (File.Backup.Exists())
         Done = true; // already backed up; the stored file takes its place
       else
-        Done = HostMoveFile(Game, S.BackupPath + File.Name);
+        Done = HostMoveFile(Game, FState.BackupPath + File.Name);
       if (!Done && Failed.empty())
         Error = HostLastError();
       if (Done && (File.TwoNames() || !File.Backup.Exists()))
-        MovedNames.push_back(File.Name);
+        FMovedNames.push_back(File.Name);
       else if (!Done)
         Failed.push_back(Shown(Game));
     }
@@ -144,10 +144,10 @@ public:
   // Every English file is in the backup now, by size, or nothing is written over.
   TOutcome CheckBackup() {
     std::vector<std::string> Missing;
-    for (const TNamedFile& File : Look.Files) {
-      const THostFileInfo Backup = HostFileInfo(S.BackupPath + File.Name);
+    for (const TNamedFile& File : FLook.Files) {
+      const THostFileInfo Backup = HostFileInfo(FState.BackupPath + File.Name);
       if (Backup.Kind != THostFileInfo::File || CountedSize(Backup) != File.EnglishSize)
-        Missing.push_back(Shown(S.BackupPath + File.Name));
+        Missing.push_back(Shown(FState.BackupPath + File.Name));
     }
     if (!Missing.empty()) {
       Undo();
@@ -157,13 +157,13 @@ public:
   }
 
   TOutcome PutInPlace() {
-    TBinCollection& Items = *F.BinList1->Items();
+    TBinCollection& Items = *FForm.BinList1->Items();
     for (int K = 0; K < Items.Count(); ++K) {
-      const std::string Target = S.GameDataPath + Items.ItemAt(K)->binName();
-      if (!HostReplaceFile(Writing[static_cast<std::size_t>(K)], Target)) {
+      const std::string Target = FState.GameDataPath + Items.ItemAt(K)->binName();
+      if (!HostReplaceFile(FWriting[static_cast<std::size_t>(K)], Target)) {
         const int Error = HostLastError();
         // The English set is whole in the backup: Restore is offered.
-        Writing.erase(Writing.begin(), Writing.begin() + K);
+        FWriting.erase(FWriting.begin(), FWriting.begin() + K);
         Discard();
         return TOutcome::Failed(
             "put in place", {Shown(Target)}, Error,
@@ -178,7 +178,7 @@ public:
   // What was set aside, for the player to find.
   std::vector<std::string> Notes() const {
     std::vector<std::string> Notes;
-    for (const std::string& Name : SetAsideNames)
+    for (const std::string& Name : FSetAside)
       Notes.push_back("set aside as " + Shown(Name));
     return Notes;
   }
@@ -189,8 +189,8 @@ private:
 
   // The backup phase stopped with Files not backed up, each named.
   TOutcome Unmoved(const char* Call, const std::vector<std::string>& Files, int Error) {
-    F.Label5->SetCaption("záloha en s.0");
-    F.Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Files.size())));
+    FForm.Label5->SetCaption("záloha en s.0");
+    FForm.Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Files.size())));
     return TOutcome::Failed(
         Call, Files, Error,
         Format("Do zálohy se nepodařilo přesunout %s%s. Instalace vrátila přesunuté soubory "
@@ -200,24 +200,24 @@ private:
   }
 
   void Discard() {
-    for (const std::string& Path : Writing)
+    for (const std::string& Path : FWriting)
       HostDeleteFile(Path);
-    Writing.clear();
+    FWriting.clear();
   }
   // Leave the game as it was rather than half backed up.
   void Undo() {
-    for (const std::string& Name : MovedNames)
-      HostMoveFile(S.BackupPath + Name, S.GameDataPath + Name);
-    MovedNames.clear();
+    for (const std::string& Name : FMovedNames)
+      HostMoveFile(FState.BackupPath + Name, FState.GameDataPath + Name);
+    FMovedNames.clear();
     Discard();
   }
 
-  TForm1& F;
-  TInstallerState& S;
-  TFolderLook Look;
-  std::vector<std::string> Writing;
-  std::vector<std::string> MovedNames;
-  std::vector<std::string> SetAsideNames;
+  TForm1& FForm;
+  TInstallerState& FState;
+  TFolderLook FLook;
+  std::vector<std::string> FWriting;
+  std::vector<std::string> FMovedNames;
+  std::vector<std::string> FSetAside;
 };
 
 } // namespace
@@ -263,7 +263,7 @@ void TForm1::Button2Click(TObject*) {
     CheckFolders(State.GameDataPath, State.BackupPath);
     // No word says files are backed up that are not.
     if (Label5->Caption().rfind("záloha en s.", 0) == 0)
-      Label5->SetCaption(Format("záloha en s.%d", BackedUp));
+      Label5->SetCaption(Format("záloha en s.%d", BackedUpFiles));
   }
   throw EOutcome(Outcome);
 }

@@ -54,12 +54,10 @@ TOutcome TOutcome::Failed(std::string Call, std::vector<std::string> Files, int 
 }
 
 std::string FilesText(const std::vector<std::string>& Files) {
-  if (Files.size() == 1)
-    return Files[0];
   std::string Text;
   for (const std::string& File : Files)
-    Text += "\n" + File;
-  return Text + "\n";
+    Text += (Text.empty() ? "" : ", ") + File;
+  return Text;
 }
 
 std::string BecauseText(int Error) {

@@ -43,7 +43,7 @@ public:
 
 // The system's words for an I/O error number, empty for 0.
 std::string ErrorText(int Error);
-// Files for a box's sentence: one as it is, several one a line.
+// Files for a box's sentence, one after the other.
 std::string FilesText(const std::vector<std::string>& Files);
 // " (the system's words)" for a box's sentence, empty for 0.
 std::string BecauseText(int Error);

@@ -37,15 +37,16 @@ TOutcome RestoreRefusal(const TFolderLook& Look, const std::string& Backup) {
   if (!Missing.empty())
     return TOutcome::Refused("a backup file is missing", Missing,
                              Format("V záloze chybí anglický soubor %s. Obnova nic nepřesunula; "
-                                    "vraťte ten soubor do zálohy (z disku hry) a stiskněte "
-                                    "obnovu znovu",
+                                    "vraťte ten soubor do zálohy (z disku hry) a stiskněte „Zpět "
+                                    "original version“ znovu",
                                     FilesText(Missing).c_str()));
   if (!NoCopy.empty())
-    return TOutcome::Refused("a backup file is not the English file", NoCopy,
-                             Format("Soubor %s v záloze není anglický soubor hry (jiná velikost "
-                                    "nebo jen odkaz). Obnova nic nepřesunula; dejte na jeho "
-                                    "místo anglický soubor (z disku hry) a stiskněte obnovu znovu",
-                                    FilesText(NoCopy).c_str()));
+    return TOutcome::Refused(
+        "a backup file is not the English file", NoCopy,
+        Format("Soubor %s v záloze není anglický soubor hry (jiná velikost "
+               "nebo jen odkaz). Obnova nic nepřesunula; dejte na jeho "
+               "místo anglický soubor (z disku hry) a stiskněte „Zpět original version“ znovu",
+               FilesText(NoCopy).c_str()));
   return TOutcome::Done("may go ahead");
 }
 

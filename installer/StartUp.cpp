@@ -135,14 +135,14 @@ int TForm1::CheckFolders(const std::string& GameFolder, const std::string& Backu
     Label7->SetCaption("");
     Button2->SetEnabled(false);
     Button6->SetEnabled(true);
-    BackedUp = 0;
+    BackedUpFiles = 0;
     Checked = TOutcome::Failed("look", {HostDisplayPath(GameFolder), HostDisplayPath(BackupFolder)},
                                Unreadable->Error, EInOutError(Unreadable->Error).what());
     HostLog("folder check " + Checked.Line());
     return Unreadable->Error;
   }
   Checked = TOutcome::Done("checked");
-  BackedUp = Look.EnglishBackedUp();
+  BackedUpFiles = Look.EnglishBackedUp();
   const std::int32_t GameTotal = Look.GameTotal();
   const bool English = GameTotal == State.OrigTotal();
   const bool BackedUp = Look.BackupTotal() == State.OrigTotal();

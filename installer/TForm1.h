@@ -69,7 +69,7 @@ public:
   // spellings of names: Refused with the rule and the files, else Done.
   TOutcome InstallForecast;
   // The English files the backup folder held at the last check.
-  int BackedUp = 0;
+  int BackedUpFiles = 0;
   // What the last folder check saw, for the reports; null before one.
   std::shared_ptr<const TFolderLook> Looked;
 

@@ -27,9 +27,9 @@ TEST(Outcome, OneLineTellsTheKindTheReasonTheFilesAndTheSystemsWords) {
     EXPECT_EQ(Case.Outcome.Line(), Case.Line);
 }
 
-TEST(Outcome, TheBoxSentenceNamesOneFileInlineAndSeveralOneALine) {
+TEST(Outcome, TheBoxSentenceNamesEveryFile) {
   EXPECT_EQ(FilesText({"C:\\a"}), "C:\\a");
-  EXPECT_EQ(FilesText({"C:\\a", "C:\\b"}), "\nC:\\a\nC:\\b\n");
+  EXPECT_EQ(FilesText({"C:\\a", "C:\\b"}), "C:\\a, C:\\b");
   EXPECT_EQ(BecauseText(0), "");
   EXPECT_EQ(BecauseText(112), " (" + ErrorText(112) + ")");
 }
