@@ -33,7 +33,7 @@ bool TNamedFile::IsEnglish(const THostFileInfo& Info) const {
 TFolderLook::TFolderLook(const std::string& GameFolder, const std::string& BackupFolder,
                          const std::vector<std::string>& Names,
                          const std::array<std::int32_t, 6>& Sizes)
-    : FGameFolder(HostFileInfo(GameFolder)),
+    : FGamePath(GameFolder), FBackupPath(BackupFolder), FGameFolder(HostFileInfo(GameFolder)),
       FBackupFolder(BackupFolder.empty() ? THostFileInfo{} : HostFileInfo(BackupFolder)) {
   // The backup folder is the game data folder's own child; a link there
   // that leads back to its parent is spotted by what it leads to.
@@ -75,6 +75,20 @@ const THostFileInfo* TFolderLook::Unreadable() const {
       if (Info->Kind == THostFileInfo::Unreadable)
         return Info;
   return nullptr;
+}
+
+std::string TFolderLook::UnreadablePath() const {
+  if (FGameFolder.Kind == THostFileInfo::Unreadable)
+    return FGamePath;
+  if (FBackupFolder.Kind == THostFileInfo::Unreadable)
+    return FBackupPath;
+  for (const TNamedFile& File : Files) {
+    if (File.Game.Kind == THostFileInfo::Unreadable)
+      return FGamePath + File.Name;
+    if (File.Backup.Kind == THostFileInfo::Unreadable)
+      return FBackupPath + File.Name;
+  }
+  return {};
 }
 
 std::vector<std::string> TFolderLook::Names() const {

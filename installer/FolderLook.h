@@ -59,6 +59,8 @@ public:
   int EnglishBackedUp() const;
   // The first entry that could not be looked at, or nullptr.
   const THostFileInfo* Unreadable() const;
+  // Its path, as the handlers spell it.
+  std::string UnreadablePath() const;
   std::int32_t GameTotal() const;
   // Links left out: they hold no copy.
   std::int32_t BackupTotal() const;
@@ -67,6 +69,8 @@ public:
   bool Interrupted() const;
 
 private:
+  std::string FGamePath;
+  std::string FBackupPath;
   THostFileInfo FGameFolder;
   THostFileInfo FBackupFolder;
 };

@@ -248,8 +248,9 @@ void TForm1::Button2Click(TObject*) {
     Outcome = Install(Judged);
   } catch (const EFileInUse& E) {
     Outcome = TOutcome::Refused("a file is in use", {E.Path}, E.what());
-  } catch (const EInOutError& E) {
-    Outcome = TOutcome::Failed("look", {}, E.ErrorCode, E.what());
+  } catch (const EInOutError&) {
+    // The last check, once the install is done, could not read a folder.
+    Outcome = Checked;
   } catch (...) {
     HostLog("install " + Outcome.Line());
     CheckFolders(State.GameDataPath, State.BackupPath);
@@ -274,8 +275,8 @@ TOutcome TForm1::Install(bool& Judged) {
     Label->SetCaption("");
   const std::vector<std::string> Names = Memo1->Lines().Lines();
   const TFolderLook Look(State.GameDataPath, State.BackupPath, Names, State.OrigSizes);
-  if (const THostFileInfo* Unreadable = Look.Unreadable())
-    throw EInOutError(Unreadable->Error);
+  if (Look.Unreadable())
+    return CannotLook(Look);
   // Everything that can be known beforehand is checked before the first move.
   if (TOutcome Refusal = InstallRefusal(Look, State.GameDataPath, State.BackupPath, State,
                                         *BinList1->Items(), true);

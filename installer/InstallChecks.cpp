@@ -26,6 +26,18 @@ const char* const NoFolderRule = "not a folder where the backup folder goes";
 
 } // namespace
 
+TOutcome CannotLook(const TFolderLook& Look) {
+  const THostFileInfo* Unreadable = Look.Unreadable();
+  const int Error = Unreadable ? Unreadable->Error : 0;
+  std::string Path = HostDisplayPath(Look.UnreadablePath());
+  if (!Path.empty() && Path.back() == '\\')
+    Path.pop_back();
+  return TOutcome::Failed("look", {Path}, Error,
+                          Format("%s se nepodařilo přečíst%s. Okno proto netvrdí, co složky hry "
+                                 "obsahují; až bude disk opět dostupný, spusťte instalátor znovu",
+                                 Path.c_str(), BecauseText(Error).c_str()));
+}
+
 int UnbackedFiles(const TOutcome& Refusal, const TFolderLook& Look) {
   if (Refusal.What == LinksBackRule || Refusal.What == NoFolderRule || Refusal.Files.empty())
     return static_cast<int>(Look.Files.empty() ? 5 : Look.Files.size());

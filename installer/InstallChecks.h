@@ -20,6 +20,9 @@ TOutcome InstallRefusal(const TFolderLook& Look, const std::string& GameFolder,
                         const std::string& BackupFolder, const TInstallerState& State,
                         TBinCollection& Items, bool Twins);
 
+// Failed, for a look that could not read Look's UnreadablePath.
+TOutcome CannotLook(const TFolderLook& Look);
+
 // How many of the named files a refused install would have left without a
 // backup, as its failed backup's word counts them: all of them where the
 // backup folder itself is refused.

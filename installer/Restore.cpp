@@ -5,6 +5,7 @@
 #include "host/InstallLog.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/InstallChecks.h"
 #include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
@@ -96,8 +97,6 @@ void TForm1::Button6Click(TObject*) {
     Outcome = Restore();
   } catch (const EFileInUse& E) {
     Outcome = TOutcome::Refused("a file is in use", {E.Path}, E.what());
-  } catch (const EInOutError& E) {
-    Outcome = TOutcome::Failed("look", {}, E.ErrorCode, E.what());
   } catch (...) {
     HostLog("restore " + Outcome.Line());
     CheckFolders(State.GameDataPath, State.BackupPath);
@@ -113,8 +112,8 @@ void TForm1::Button6Click(TObject*) {
 TOutcome TForm1::Restore() {
   const std::vector<std::string> Names = Memo1->Lines().Lines();
   const TFolderLook Look(State.GameDataPath, State.BackupPath, Names, State.OrigSizes);
-  if (const THostFileInfo* Unreadable = Look.Unreadable())
-    throw EInOutError(Unreadable->Error);
+  if (Look.Unreadable())
+    return CannotLook(Look);
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
   if (TOutcome Refusal = RestoreRefusal(Look, State.BackupPath); !Refusal.IsDone())
     return Refusal;

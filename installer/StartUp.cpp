@@ -81,7 +81,7 @@ void TForm1::FormCreate(TObject*) {
     CheckGameFolders();
   } catch (const EInOutError&) {
     Outcome = Checked;
-    throw;
+    throw EOutcome(Outcome);
   }
   Outcome = RegistryError.empty() ? TOutcome::Done("started")
                                   : TOutcome::Failed("read the registry", {}, 0, RegistryError);
@@ -136,8 +136,7 @@ int TForm1::CheckFolders(const std::string& GameFolder, const std::string& Backu
     Button2->SetEnabled(false);
     Button6->SetEnabled(true);
     BackedUpFiles = 0;
-    Checked = TOutcome::Failed("look", {HostDisplayPath(GameFolder), HostDisplayPath(BackupFolder)},
-                               Unreadable->Error, EInOutError(Unreadable->Error).what());
+    Checked = CannotLook(Look);
     HostLog("folder check " + Checked.Line());
     return Unreadable->Error;
   }

@@ -478,7 +478,8 @@ TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
   Click(F.Button2);
   Host.BeforeCall = nullptr;
   Host.PassKind(THostCall::FileInfo);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Prefix.GameWindowsPath() + "\\data\\game"});
+  EXPECT_NE(Errors[0].find("(File access denied)"), std::string::npos) << Errors[0];
   EXPECT_EQ(F.Label5->Caption(), "CS instalována");
   EXPECT_EQ(F.Label6->Caption(), "");
   EXPECT_EQ(F.Label7->Caption(), "");
