@@ -295,7 +295,7 @@ TEST_F(InstallTest, AReadOnlyBackupFolderBacksUpNothingAndNamesEveryFile) {
   std::vector<std::string> Files;
   for (const char* Name : GamePrefix::Names)
     Files.push_back(Prefix.GameWindowsPath() + "\\data\\game\\" + Name);
-  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, Files);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, Files));
   EXPECT_EQ(Form->Outcome.Error, 5); // access denied, as the system said
   EXPECT_NE(Errors[0].find("File access denied"), std::string::npos) << Errors[0];
   EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
@@ -478,7 +478,8 @@ TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
   Click(F.Button2);
   Host.BeforeCall = nullptr;
   Host.PassKind(THostCall::FileInfo);
-  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Prefix.GameWindowsPath() + "\\data\\game"});
+  ASSERT_NO_FATAL_FAILURE(ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                                      {Prefix.GameWindowsPath() + "\\data\\game"}));
   EXPECT_NE(Errors[0].find("(File access denied)"), std::string::npos) << Errors[0];
   EXPECT_EQ(F.Label5->Caption(), "CS instalována");
   EXPECT_EQ(F.Label6->Caption(), "");

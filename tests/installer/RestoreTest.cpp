@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
+#include "tests/support/Unprivileged.h"
+
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -347,3 +353,34 @@ TEST_F(RestoreTest, EveryWayBackRemovesTheProgramsScrapsAndOnlyThose) {
                                         "game.dlg", "notes.new"}));
   }
 }
+
+#ifndef _WIN32
+// A backup folder that cannot be looked into: Restore names the first file
+// it could not read and the system's words, and moves nothing.
+TEST_F(RestoreTest, ABackupThatCannotBeReadIsNamedAndNothingMoves) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  English = FilesIn(Prefix.Backup());
+  const auto Czech = FilesIn(Prefix.Data());
+  if (geteuid() == 0) {
+    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
+      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  }
+  TForm1& F = Start();
+  ASSERT_TRUE(F.Button6->Enabled());
+  fs::permissions(Prefix.Backup(), fs::perms::owner_read);
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    Click(F.Button6);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::all);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                  {Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\Qm2.dei"}));
+  EXPECT_EQ(F.Outcome.What, "look");
+  EXPECT_NE(Errors[0].find("(File access denied)"), std::string::npos) << Errors[0];
+  EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
+  EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+}
+#endif
