@@ -138,6 +138,9 @@ std::string HostExeFolder() {
 void HostRefreshUi() {
   HostInUse().RefreshUi();
 }
+int HostLastError() {
+  return HostInUse().LastError();
+}
 std::int64_t HostFindFirstSize(const std::string& Name) {
   return HostInUse().FindFirstSize(Name);
 }

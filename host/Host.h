@@ -125,6 +125,9 @@ public:
   virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
   virtual void RefreshUi() = 0;
+  // Why the last call that failed did, as an I/O error number (Windows'
+  // numbering); 0 when the host cannot tell. Asked at once after the call.
+  virtual int LastError() { return 0; }
 
   // Size of the first directory entry matching Name (expanded against the
   // current folder), any kind of entry, a folder giving 0; -1 when none.
@@ -230,6 +233,7 @@ std::unique_ptr<THostFolderLock> HostLockFolder(const std::string& Folder);
 std::string HostDisplayPath(const std::string& Path);
 std::string HostExeFolder();
 void HostRefreshUi();
+int HostLastError();
 std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);

@@ -176,6 +176,10 @@ std::string TPosixHost::ExeFolder() {
   return Here.empty() || Here.back() == '/' ? Here : Here + "/";
 }
 
+int TPosixHost::LastError() {
+  return errno == 0 ? 0 : InOutCode(errno);
+}
+
 void TPosixHost::RefreshUi() {
   HostRunUiPump();
 }

@@ -27,9 +27,12 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
     THoldingChild Game([&] { return open((Own.Data() / "Qm2.msg").c_str(), O_RDONLY) >= 0; });
     ASSERT_TRUE(Game.Holding());
     Click(Button);
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Soubor " + Own.Shown("\\data\\game\\Qm2.msg") +
-                                                " má otevřený jiný program, nejspíš hra. Hru "
-                                                "nejprve ukončete."}));
+    EXPECT_EQ(Errors, (std::vector<std::string>{
+                          "Soubor " + Own.Shown("\\data\\game\\Qm2.msg") +
+                          " má otevřený jiný program, nejspíš hra. Hru nejprve ukončete."}));
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused) << Installed;
+    EXPECT_EQ(F.Outcome.What, "a file is in use") << Installed;
+    EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Own.Shown("\\data\\game\\Qm2.msg")}));
     EXPECT_EQ(FilesIn(Own.Data()), Data) << Installed;
     EXPECT_EQ(FilesIn(Own.Backup()), Backup) << Installed;
     ASSERT_TRUE(Button->Enabled()) << Installed;
@@ -37,6 +40,7 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
     Errors.clear();
     Click(Button);
     EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(F.Outcome.IsDone()) << F.Outcome.Line();
     if (Installed)
       EXPECT_EQ(FilesIn(Own.Data()), Backup);
     else

@@ -167,6 +167,7 @@ bool TFaultHost::Fails(THostCall Kind) {
     std::_Exit(CrashExit);
   const bool Fail = FCalls == FFailAt || (FFailKinds & Bit(Kind)) != 0;
   FFaults += Fail;
+  FLastFailed = Fail;
   return Fail;
 }
 
@@ -249,6 +250,9 @@ std::string TFaultHost::DisplayPath(const std::string& Path) {
 std::string TFaultHost::ExeFolder() {
   Fails(THostCall::ExeFolder);
   return FExeFolder;
+}
+int TFaultHost::LastError() {
+  return FLastFailed ? FFailError : FInner.LastError();
 }
 void TFaultHost::RefreshUi() {
   if (!Fails(THostCall::RefreshUi))

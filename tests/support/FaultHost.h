@@ -132,6 +132,12 @@ public:
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
+  // A call failed here fails as FailError says (access denied unless
+  // told); the rest as the platform says.
+  int LastError() override;
+  void FailError(int Error) {
+    FFailError = Error;
+  }
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
@@ -200,6 +206,8 @@ private:
   std::uint64_t FFailKinds = 0;
   TFaultStyle FStyle = TFaultStyle::Nothing;
   bool FLeaveOutIdentity = false;
+  bool FLastFailed = false;
+  int FFailError = 5;
   std::vector<THostCall> FLog;
   std::unique_ptr<TFaultCalls> FSysCalls;
 };
