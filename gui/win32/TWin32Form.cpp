@@ -87,6 +87,7 @@ struct TWin32Form::TImpl : TWin32Window {
   std::vector<TWin32Control*> MakeControls();
   void OrderTabs(const TWin32Control* Parent);
   SIZE FrameSize() const;
+  POINT FirstPlace(SIZE Frame) const;
   void SyncForm();
   void FixFocus(HWND Before);
   HWND FirstTabStop(HWND Parent) const;
@@ -207,9 +208,12 @@ void TWin32Form::TImpl::Build() {
   Owner = CreateWindowExW(0, ApplicationClass, WideFromUtf8(Application().Title).c_str(),
                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,
                           Instance, this);
+  // Made where it first shows and with its caption: a top-level window
+  // moved or retitled afterwards costs a round with the display as well.
   const SIZE Frame = FrameSize();
-  Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, Frame.cx,
-                           Frame.cy, Owner, nullptr, Instance, this);
+  const POINT At = FirstPlace(Frame);
+  Window = CreateWindowExW(0, FormClass, WideFromUtf8(Form.Caption()).c_str(), FormStyle, At.x,
+                           At.y, Frame.cx, Frame.cy, Owner, nullptr, Instance, this);
   MakeControls();
   OrderTabs(nullptr);
   for (const auto& Control : Controls)
@@ -276,6 +280,17 @@ SIZE TWin32Form::TImpl::FrameSize() const {
   RECT Frame = {0, 0, Scaled(Form.Width()), Scaled(Form.Height())};
   AdjustWindowRectEx(&Frame, FormStyle, FALSE, 0);
   return {Frame.right - Frame.left, Frame.bottom - Frame.top};
+}
+
+// Centred on the screen's work area, clear of the task bar: the first
+// screen's, where the window opens; else where the system puts a window.
+POINT TWin32Form::TImpl::FirstPlace(SIZE Frame) const {
+  if (Form.Position() != TPosition::poScreenCenter)
+    return {CW_USEDEFAULT, CW_USEDEFAULT};
+  RECT Work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  return {Work.left + (Work.right - Work.left - Frame.cx) / 2,
+          Work.top + (Work.bottom - Work.top - Frame.cy) / 2};
 }
 
 void TWin32Form::TImpl::SyncForm() {
@@ -507,18 +522,7 @@ HWND TWin32Form::HandleOf(const TControl* Control) const {
 }
 
 void TWin32Form::ShowFirst(int CmdShow) {
-  if (F->Form.Position() == TPosition::poScreenCenter) {
-    // Centred on the screen's work area, clear of the task bar: the first
-    // screen's, where the window opens.
-    RECT Work;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
-    RECT Frame;
-    GetWindowRect(F->Window, &Frame);
-    const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
-    SetWindowPos(F->Window, nullptr, Work.left + (Work.right - Work.left - Width) / 2,
-                 Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // Made where it first shows (FirstPlace).
   ShowWindow(F->Owner, SW_SHOWNA);
   ShowWindow(F->Window, CmdShow);
   UpdateWindow(F->Window);
