@@ -399,6 +399,9 @@ TEST_F(FolderPanelTest, AFolderRemovedSinceItWasShownOpensAtItsNearestParent) {
       Click(F.Button3);
       Click(F.Button7);
     }
+    // Windows keeps a process's current folder from being removed: the
+    // process stands elsewhere, as after browsing on.
+    fs::current_path(ExeFolder.Path());
     fs::remove_all(Case.Removed);
     for (int Open = 0; Open < 2; ++Open) {
       Click(F.Button3);
