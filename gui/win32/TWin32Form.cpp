@@ -85,6 +85,7 @@ struct TWin32Form::TImpl : TWin32Window {
   TWin32Control* ControlOf(const TControl* Model) const;
   void Build();
   std::vector<TWin32Control*> MakeControls();
+  void MakeShown();
   void OrderTabs(const TWin32Control* Parent);
   SIZE FrameSize() const;
   POINT FirstPlace(SIZE Frame) const;
@@ -98,6 +99,9 @@ struct TWin32Form::TImpl : TWin32Window {
 
 TWin32Form::TImpl::~TImpl() {
   Form.OnChanged = nullptr;
+  for (TControl* Model : Form.Controls())
+    if (!ControlOf(Model))
+      Model->OnChanged = nullptr;
   // The window takes its controls with it; the models let go first.
   Controls.clear();
   if (IsWindow(Window))
@@ -214,11 +218,8 @@ void TWin32Form::TImpl::Build() {
   const POINT At = FirstPlace(Frame);
   Window = CreateWindowExW(0, FormClass, WideFromUtf8(Form.Caption()).c_str(), FormStyle, At.x,
                            At.y, Frame.cx, Frame.cy, Owner, nullptr, Instance, this);
+  // Made in their tab order, the controls are in it already.
   MakeControls();
-  OrderTabs(nullptr);
-  for (const auto& Control : Controls)
-    if (Control->Covers())
-      OrderTabs(Control.get());
 
   SyncForm();
   for (const auto& Control : Controls)
@@ -226,10 +227,12 @@ void TWin32Form::TImpl::Build() {
   Form.OnChanged = [this] { SyncForm(); };
 }
 
-// A control for each model that has none yet, leaving out what lies in a
-// hidden panel: most runs never open it. A window is made below its
-// siblings made before it, so each container's controls are made in their
-// tab order, containers before what they hold; each takes the next id.
+// A control for each model that has none yet, leaving out what is hidden
+// and what lies in a hidden panel: most runs never open the panel, and
+// nothing shows the authoring buttons. A hidden model gets its control
+// when it first shows. A window is made below its siblings made before it,
+// so each container's controls are made in their tab order, containers
+// before what they hold; each takes the next id.
 std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
   const auto Depth = [this](const TControl& Model) {
     int Levels = 0;
@@ -238,9 +241,14 @@ std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
     return Levels;
   };
   std::vector<TControl*> Pending;
-  for (TControl* Model : Form.Controls())
-    if (!ControlOf(Model) && !Form.InHiddenPanel(*Model))
+  for (TControl* Model : Form.Controls()) {
+    if (ControlOf(Model) || Form.InHiddenPanel(*Model))
+      continue;
+    if (Model->Visible())
       Pending.push_back(Model);
+    else
+      Model->OnChanged = [this] { MakeShown(); };
+  }
   std::stable_sort(Pending.begin(), Pending.end(), [&](const TControl* A, const TControl* B) {
     const int DepthA = Depth(*A), DepthB = Depth(*B);
     return DepthA != DepthB ? DepthA < DepthB : TabsBefore(*A, *B);
@@ -254,6 +262,15 @@ std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
     Made.push_back(Controls.back().get());
   }
   return Made;
+}
+
+// Made after the rest, a control takes its place in the tab order.
+void TWin32Form::TImpl::MakeShown() {
+  const std::vector<TWin32Control*> Made = MakeControls();
+  for (TWin32Control* Control : Made)
+    OrderTabs(Control->Parent());
+  for (TWin32Control* Control : Made)
+    Control->Sync();
 }
 
 // The dialog manager tabs in z-order: each parent's controls in their tab
@@ -526,6 +543,10 @@ void TWin32Form::ShowFirst(int CmdShow) {
   ShowWindow(F->Owner, SW_SHOWNA);
   ShowWindow(F->Window, CmdShow);
   UpdateWindow(F->Window);
+  // Activated, the window has put the focus on its first control already.
+  const HWND Focus = GetFocus();
+  if (Focus && IsChild(F->Window, Focus))
+    return;
   if (const HWND First = F->FirstTabStop(F->Window))
     SetFocus(First);
 }

@@ -79,6 +79,13 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
     SCOPED_TRACE(Row.Name);
     if (std::string_view(Row.Parent) == "GroupBox1")
       Form->GroupBox1->SetVisible(true);
+    // So does a hidden control of the window's own: made as it shows.
+    auto* Model = dynamic_cast<TControl*>(Form->FindComponent(Row.Name));
+    const bool ShownHere = !Row.Visible && std::string_view(Row.Parent) == "Form1";
+    if (ShownHere) {
+      EXPECT_EQ(Window->HandleOf(Model), nullptr);
+      Model->SetVisible(true);
+    }
     const HWND Control = Find(Row.Name);
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(ClassName(Control), Utf8FromWide(ClassOf(Row.Kind)));
@@ -103,7 +110,7 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
       }
     }
     EXPECT_EQ(ShownText(Control, Row.Kind), Row.Text);
-    EXPECT_EQ(Visible(Control), Row.Visible);
+    EXPECT_EQ(Visible(Control), Row.Visible || ShownHere);
     EXPECT_EQ(IsWindowEnabled(Control) != FALSE, Row.Enabled);
   }
 }
