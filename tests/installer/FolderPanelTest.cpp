@@ -485,3 +485,18 @@ TEST_F(FolderPanelTest, AFolderThatCannotBeListedAtTheFirstOpeningShowsTheWayUpA
   EXPECT_TRUE(Errors.empty());
   EXPECT_EQ(F.DirectoryListBox1->Directory(), Chosen().parent_path().string());
 }
+
+// A folder the panel could not enter is not where its drive is shown again.
+TEST_F(FolderPanelTest, ADriveComesBackAtItsRootNotAtAFolderThatCouldNotBeEntered) {
+  TForm1& F = StartWithoutKey();
+  Host.FailKind(THostCall::ListFolder);
+  Click(F.Button3);
+  Host.PassKind(THostCall::ListFolder);
+  ASSERT_EQ(Errors.size(), 1u);
+  const int Drive = F.DriveComboBox1->ItemIndex();
+  ASSERT_GE(Drive, 0);
+  const std::string Root = F.DriveComboBox1->Drives()[static_cast<std::size_t>(Drive)].Root;
+  Run([&] { F.DriveComboBox1->OnSelect(Drive); });
+  EXPECT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Root);
+}
