@@ -115,6 +115,29 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
   }
 }
 
+// Made late, a control still stands where its tab order puts it among
+// the window's controls, which is the order the dialog manager tabs in.
+TEST_F(Win32WindowTest, AControlMadeAsItFirstShowsTakesItsTabPlace) {
+  Build();
+  Form->Button1->SetVisible(true);
+  const HWND Button1 = Find("Button1");
+  EXPECT_EQ(GetWindow(Window->Handle(), GW_CHILD), Button1); // tab order 0
+  EXPECT_EQ(GetWindow(Button1, GW_HWNDNEXT), Find("Memo1"));
+  Form->Button8->SetVisible(true);
+  EXPECT_EQ(GetWindow(Find("Button6"), GW_HWNDNEXT), Find("Button8"));
+}
+
+// The drive selector opens a list of several rows, not one of its field's height.
+TEST_F(Win32WindowTest, TheDriveSelectorDropsAListOfSeveralRows) {
+  Build();
+  Form->GroupBox1->SetVisible(true);
+  const HWND Combo = Find("DriveComboBox1");
+  RECT Field, Dropped;
+  GetWindowRect(Combo, &Field);
+  SendMessageW(Combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&Dropped));
+  EXPECT_GT(Dropped.bottom - Dropped.top, 4 * (Field.bottom - Field.top));
+}
+
 TEST_F(Win32WindowTest, TheWindowIsFixedTitledAndInItsFont) {
   Build();
   const TDesignedWindow& Design = DesignedWindow();
