@@ -24,7 +24,7 @@ public:
   std::string CurrentFolder() override { return ""; }
   bool SetCurrentFolder(const std::string&) override { return false; }
   std::vector<THostEntry> ListFolder(const std::string&) override { return {}; }
-  std::vector<THostDrive> Drives() override { return {}; }
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>&) override { return {}; }
   std::vector<THostPrefix> WinePrefixes() override { return {}; }
   void UsePrefix(const std::string&) override {}
   bool RegistryOpen(THKey, const std::string&) override { return false; }
@@ -41,4 +41,8 @@ public:
   std::int64_t WriteBytes(HostByteFile&, const void*, std::int64_t) override { return 0; }
   void CloseFile(HostByteFile& File) override { File.Handle = -1; }
   bool FlushFile(HostByteFile&) override { return false; }
+  bool MakeOwnFolders(const std::string&) override { return false; }
+  void OpenOwnAppending(HostByteFile&, const std::string&) override {}
+  bool ReplaceOwnFile(const std::string&, const std::string&) override { return false; }
+  bool RemoveOwnFile(const std::string&) override { return false; }
 };

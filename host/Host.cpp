@@ -32,6 +32,14 @@ void LogCreated(HostByteFile& File, const std::string& Path) {
 
 } // namespace
 
+std::vector<int> THost::NameCounts(const std::string& Path, const std::vector<std::string>& Names) {
+  std::vector<int> Counts(Names.size(), 0);
+  for (const THostEntry& Entry : ListFolder(Path))
+    for (std::size_t K = 0; K < Names.size(); ++K)
+      Counts[K] += SameText(Entry.Name, Names[K]);
+  return Counts;
+}
+
 HostByteFile::~HostByteFile() {
   if (IsOpen())
     HostCloseFile(*this);
@@ -65,6 +73,9 @@ void HostRunUiPump() {
 
 bool HostFileExists(const std::string& Path) {
   return HostInUse().FileExists(Path);
+}
+bool HostFileExistsAsSpelled(const std::string& Path) {
+  return HostInUse().FileExistsAsSpelled(Path);
 }
 bool HostFolderExists(const std::string& Path) {
   return HostInUse().FolderExists(Path);
@@ -139,11 +150,17 @@ bool HostSetCurrentFolder(const std::string& Path) {
 std::vector<THostEntry> HostListFolder(const std::string& Path) {
   return HostInUse().ListFolder(Path);
 }
-std::vector<THostDrive> HostDrives() {
-  return HostInUse().Drives();
+std::vector<int> HostNameCounts(const std::string& Path, const std::vector<std::string>& Names) {
+  return HostInUse().NameCounts(Path, Names);
+}
+std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes) {
+  return HostInUse().Drives(Prefixes);
 }
 std::vector<THostPrefix> HostWinePrefixes() {
   return HostInUse().WinePrefixes();
+}
+std::string HostExplicitPrefix() {
+  return HostInUse().ExplicitPrefix();
 }
 void HostUsePrefix(const std::string& Path) {
   HostInUse().UsePrefix(Path);

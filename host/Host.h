@@ -58,6 +58,8 @@ struct THostFileInfo {
   // The name is a symbolic link: what it shows is another name's file.
   bool Link = false;
   int Error = 0; // when Unreadable: why, as an I/O error number (Windows' numbering)
+  // Nothing is there as the name is longer than the system takes.
+  bool TooLong = false;
 
   bool Exists() const { return Kind == File || Kind == Folder; }
   bool SameAs(const THostFileInfo& Other) const {
@@ -94,6 +96,9 @@ public:
   virtual ~THost() = default;
 
   virtual bool FileExists(const std::string& Path) = 0;
+  // A file has Path's last name spelled just so, never in other letters,
+  // where the file system tells them apart; elsewhere as FileExists.
+  virtual bool FileExistsAsSpelled(const std::string& Path) { return FileExists(Path); }
   virtual bool FolderExists(const std::string& Path) = 0;
   virtual bool CreateFolder(const std::string& Path) = 0;
   virtual bool RemoveFile(const std::string& Path) = 0;
@@ -115,7 +120,8 @@ public:
   // the process ends, killed too; nullptr when another holds it. A folder
   // the system cannot lock, or cannot open, gives a lock that holds nothing.
   virtual std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) = 0;
-  // Path the way Windows shows it: drive letter and backslashes.
+  // Path the way the user's system writes it, for messages: on Windows
+  // with backslashes, on POSIX the folder it is in on this machine.
   virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
   virtual void RefreshUi() = 0;
@@ -128,11 +134,23 @@ public:
   // The entries of one folder without "." and ".."; raises EInOutError
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
-  virtual std::vector<THostDrive> Drives() = 0;
+  // For each of Names, how many entries of the folder Path (folders too)
+  // have it in any letter case, ASCII's as SameText compares them; raises
+  // as ListFolder does.
+  virtual std::vector<int> NameCounts(const std::string& Path,
+                                      const std::vector<std::string>& Names);
+  // What the drive selector offers: the machine's drives, the drive letters
+  // of the prefix in use, then the C: drive of each other of Prefixes (those
+  // a run found), as its drive link; none of those is looked at.
+  virtual std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) = 0;
 
   // The Wine prefixes of the launchers found, without repeats, the prefix
   // chosen explicitly (UsePrefix, else $WINEPREFIX) first; none on Windows.
+  // Every launcher is read: a run asks once.
   virtual std::vector<THostPrefix> WinePrefixes() = 0;
+  // The prefix chosen explicitly (UsePrefix, else $WINEPREFIX), without a
+  // look at any launcher; "" when none, and on Windows.
+  virtual std::string ExplicitPrefix() { return ""; }
   // Makes Path the prefix that drive letters and the registry go through,
   // as $WINEPREFIX does; "" goes back to $WINEPREFIX, else ~/.wine.
   virtual void UsePrefix(const std::string& Path) = 0;
@@ -156,6 +174,17 @@ public:
   virtual void CloseFile(HostByteFile& File) = 0;
   // Makes what was written to File durable before it is renamed into place.
   virtual bool FlushFile(HostByteFile& File) = 0;
+
+  // The program's own files (its log), at this machine's own paths taken
+  // as they are: no drive letter mapped, no name matched ignoring case.
+  // Makes Folder and each missing folder above it; whether Folder is one then.
+  virtual bool MakeOwnFolders(const std::string& Folder) = 0;
+  // Opens Path for appending, making it a file when missing: each write
+  // lands whole at its end, whoever else appends meanwhile.
+  virtual void OpenOwnAppending(HostByteFile& File, const std::string& Path) = 0;
+  // Puts From in To's place, a file there included; nothing else there gives way.
+  virtual bool ReplaceOwnFile(const std::string& From, const std::string& To) = 0;
+  virtual bool RemoveOwnFile(const std::string& Path) = 0;
 
   // Between these the host may keep what it has read of the folders it is
   // asked about, and keeps it current through its own changes; a host that
@@ -186,6 +215,7 @@ public:
 };
 
 bool HostFileExists(const std::string& Path);
+bool HostFileExistsAsSpelled(const std::string& Path);
 bool HostFolderExists(const std::string& Path);
 bool HostCreateFolder(const std::string& Path);
 // Makes Folder and each missing folder above it; whether Folder exists then.
@@ -204,8 +234,10 @@ std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
 std::vector<THostEntry> HostListFolder(const std::string& Path);
-std::vector<THostDrive> HostDrives();
+std::vector<int> HostNameCounts(const std::string& Path, const std::vector<std::string>& Names);
+std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes);
 std::vector<THostPrefix> HostWinePrefixes();
+std::string HostExplicitPrefix();
 void HostUsePrefix(const std::string& Path);
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key);

@@ -132,7 +132,7 @@ std::vector<TDirectoryEntry> WayDown(const TFolderPath& Path) {
 // Entered is where that drive is shown again.
 void ShowDrives(TForm1& Form, const TFolderPath& Path, const std::string& Current, bool Entered) {
   std::vector<TDriveEntry> Drives;
-  for (const THostDrive& Drive : HostDrives()) {
+  for (const THostDrive& Drive : HostDrives(Form.Prefixes.Found())) {
     const TFolderPath DrivePath(Drive.Root);
     Drives.push_back({DrivePath.Upto(DrivePath.Names.size()), Drive.Label});
   }

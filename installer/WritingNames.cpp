@@ -12,6 +12,13 @@ std::string WritingName(const std::string& Target) {
 }
 
 void RemoveWritingScraps(const std::string& Folder, const std::vector<std::string>& Names) {
+  // An install writes every scrap under its own spelling before it moves
+  // anything and puts them in place one by one, so one it left is there as
+  // spelled; only then are the folder's names read for other spellings.
+  if (std::none_of(Names.begin(), Names.end(), [&](const std::string& Name) {
+        return HostFileExistsAsSpelled(WritingName(Folder + Name));
+      }))
+    return;
   std::vector<THostEntry> Entries;
   try {
     Entries = HostListFolder(Folder);

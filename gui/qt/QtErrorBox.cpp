@@ -1,7 +1,9 @@
 #include "gui/qt/QtErrorBox.h"
 
 #include "components/TApplication.h"
+#include "gui/font/EmbeddedFont.h"
 #include "gui/qt/QtConvert.h"
+#include "gui/qt/QtFonts.h"
 
 #include <QPointer>
 
@@ -13,6 +15,10 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
   Box->setTextFormat(Qt::PlainText);
   // Read out as the box opens, not only found by walking into it.
   Box->setAccessibleDescription(ToQString(Text));
+  // The window's face at the box's own size; its label and button take it.
+  QFont Font = Box->font();
+  Font.setFamily(QtFamilyFor(DesignFontName));
+  Box->setFont(Font);
   return Box;
 }
 

@@ -5,6 +5,7 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
+#include "host/posix/PosixDisk.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
 #include "host/wine/WineRegistry.h"
@@ -16,6 +17,7 @@
 class TPosixHost : public THost {
 public:
   bool FileExists(const std::string& Path) override;
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -23,12 +25,14 @@ public:
   bool RenameFile(const std::string& From, const std::string& To) override;
   bool MoveReplacing(const std::string& From, const std::string& To) override;
   THostFileInfo FileInfo(const std::string& Path) override;
-  // Looks through every process's open files in /proc, skipping what it may not read.
+  // A write lease tried on each file; where the system refuses one, every
+  // process's open files and mappings in /proc, skipping what it may not read.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   // flock on the folder itself; file systems without locks go unlocked.
   std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
-  // Through the prefix's drive letters; a path on none of them keeps its
-  // folders with backslashes.
+  // Where Path is on this machine, as its own programs write it: the
+  // folders a drive letter stands for, the spelling found on disk, slashes.
+  // A path that names no place here stays as it is.
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
@@ -37,8 +41,12 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  // In one pass over the view's listing, where it holds the folder.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
+  std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
@@ -58,28 +66,26 @@ public:
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
 
+  bool MakeOwnFolders(const std::string& Folder) override;
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override;
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override;
+  bool RemoveOwnFile(const std::string& Path) override;
+
   void OpenView() override { FView.Open(); }
   void CloseView() override { FView.Close(); }
 
   // The system calls moves go through; nullptr gives back the real ones.
-  void UseCalls(TPosixCalls* Calls) { FCalls = Calls ? Calls : &PosixSystemCalls(); }
+  void UseCalls(TPosixCalls* Calls) { FDisk.UseCalls(Calls); }
 
 private:
   // Where Path is on this machine: through the view when one is open.
   std::optional<std::string> Native(const std::string& Path) { return FView.Native(Path); }
   bool StatPath(const std::string& Path, struct stat& Info);
-  int OpenFile(const std::string& Path, int Flags);
-  // Keeps the view current after a move; gives Done.
-  bool Moved(const std::string& From, const std::string& To, bool Done);
+  // lstat of Native, which the view may just have made.
+  bool LookAt(const std::string& Native, struct stat& Info);
 
   TPosixFolderView FView;
+  TPosixDisk FDisk{FView};
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
-  // What the last search found, and in which surroundings: the environment
-  // and the explicit choice. WinePrefixes() searches afresh; Drives(), asked
-  // for every folder the panel shows, keeps to the last search.
-  struct TFoundPrefixes;
-  std::shared_ptr<const TFoundPrefixes> FFound;
-  const TFoundPrefixes& Found(bool Fresh);
-  TPosixCalls* FCalls = &PosixSystemCalls();
 };

@@ -47,7 +47,7 @@ public:
   bool SetCurrentFolder(const std::string& Path) override;
   // Hidden entries are left out, as Explorer leaves them out.
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
   void UsePrefix(const std::string& Path) override;
 
@@ -67,6 +67,12 @@ public:
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
+
+  bool MakeOwnFolders(const std::string& Folder) override;
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts each write at the end.
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override;
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override;
+  bool RemoveOwnFile(const std::string& Path) override;
 
   // The kernel32 file calls it makes; nullptr gives back the real ones.
   void UseCalls(TWin32Calls* Calls);

@@ -173,6 +173,9 @@ bool TFaultHost::Fails(THostCall Kind) {
 bool TFaultHost::FileExists(const std::string& Path) {
   return !Fails(THostCall::FileExists) && FInner.FileExists(Path);
 }
+bool TFaultHost::FileExistsAsSpelled(const std::string& Path) {
+  return !Fails(THostCall::FileExists) && FInner.FileExistsAsSpelled(Path);
+}
 bool TFaultHost::FolderExists(const std::string& Path) {
   return !Fails(THostCall::FolderExists) && FInner.FolderExists(Path);
 }
@@ -271,15 +274,25 @@ std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
     throw EInOutError(5);
   return FInner.ListFolder(Path);
 }
-std::vector<THostDrive> TFaultHost::Drives() {
+std::vector<int> TFaultHost::NameCounts(const std::string& Path,
+                                        const std::vector<std::string>& Names) {
+  if (Fails(THostCall::ListFolder))
+    throw EInOutError(5);
+  return FInner.NameCounts(Path, Names);
+}
+std::vector<THostDrive> TFaultHost::Drives(const std::vector<THostPrefix>& Prefixes) {
   Fails(THostCall::Drives);
-  return FInner.Drives();
+  return FInner.Drives(Prefixes);
 }
 // A failed search finds nothing; a failed choice leaves the prefix as it was.
 std::vector<THostPrefix> TFaultHost::WinePrefixes() {
   if (Fails(THostCall::WinePrefixes))
     return {};
   return FInner.WinePrefixes();
+}
+// Reads only the environment, which cannot fail.
+std::string TFaultHost::ExplicitPrefix() {
+  return FInner.ExplicitPrefix();
 }
 void TFaultHost::UsePrefix(const std::string& Path) {
   if (!Fails(THostCall::UsePrefix))

@@ -113,6 +113,8 @@ public:
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
   bool FileExists(const std::string& Path) override;
+  // Fails as FileExists does.
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -134,8 +136,12 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  // Fails as ListFolder does.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
+  std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
@@ -151,6 +157,19 @@ public:
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
+  // Not calls that fail: the program's own log is no part of the work on the game.
+  bool MakeOwnFolders(const std::string& Folder) override {
+    return FInner.MakeOwnFolders(Folder);
+  }
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override {
+    FInner.OpenOwnAppending(File, Path);
+  }
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override {
+    return FInner.ReplaceOwnFile(From, To);
+  }
+  bool RemoveOwnFile(const std::string& Path) override {
+    return FInner.RemoveOwnFile(Path);
+  }
   // Not calls that fail: what the platform's host keeps is its own affair.
   void OpenView() override {
     FInner.OpenView();
