@@ -6,6 +6,7 @@
 #include "store/StoredFiles.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +81,16 @@ TControl* CreateControl(TKind Kind, TComponent* Owner) {
   return nullptr;
 }
 
+// The names a screen reader gives the controls without a caption, from the
+// headings above them and from what they hold.
+const std::pair<const char*, const char*> AccessibleNames[] = {
+    {"Memo1", "Soubory"},
+    {"Memo2", "Velikost cs"},
+    {"Memo3", "Velikost en/orig"},
+    {"DirectoryListBox1", "Složky"},
+    {"FileListBox1", "Programy (*.exe)"},
+};
+
 template <typename T> T* Find(const TForm1& Form, const char* Name) {
   return dynamic_cast<T*>(Form.FindComponent(Name));
 }
@@ -117,6 +128,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
         (this->*Handler)(Sender);
       };
   }
+
+  for (const auto& [Name, Spoken] : AccessibleNames)
+    Find<TControl>(*this, Name)->SetAccessibleName(Spoken);
 
   Button1 = Find<TButton>(*this, "Button1");
   Memo1 = Find<TMemo>(*this, "Memo1");

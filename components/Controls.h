@@ -39,6 +39,9 @@ public:
   void SetFont(const TFont& Value);
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
+  // What a screen reader calls a control that shows no caption of its own.
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(const std::string& Value) { FAccessibleName = Value; }
 
   // Runs OnClick, as a click does, only while the control is showing and enabled.
   virtual void Click();
@@ -59,4 +62,5 @@ private:
   bool FTabStop = false;
   TFont FFont;
   TAlign FAlign = TAlign::alNone;
+  std::string FAccessibleName;
 };

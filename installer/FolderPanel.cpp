@@ -100,14 +100,87 @@ bool IsProgram(const std::string& Name) {
   return Name.size() > 4 && Lower(Name.substr(Name.size() - 4)) == ".exe";
 }
 
+// A rooted path (\Games) is on the current folder's drive or share, a
+// relative one below the current folder.
+std::string FullFolder(const std::string& Folder) {
+  if (Folder.empty() || IsDrive(Folder) || IsShare(Folder))
+    return Folder;
+  return IsSeparator(Folder[0]) ? TFolderPath(HostCurrentFolder()).Root + Folder.substr(1)
+                                : HostCurrentFolder() + "/" + Folder;
+}
+
+// The deepest folder on Folder's way down that is still there, else its
+// drive's root.
+std::string NearestFolder(const std::string& Folder) {
+  const TFolderPath Path(FullFolder(Folder));
+  std::size_t Depth = Path.Names.size();
+  while (Depth > 0 && !HostFolderExists(Path.Upto(Depth)))
+    --Depth;
+  return Path.Upto(Depth);
+}
+
+// The tree's rows from the root down to the folder, the folder current.
+std::vector<TDirectoryEntry> WayDown(const TFolderPath& Path) {
+  std::vector<TDirectoryEntry> Rows;
+  for (std::size_t Depth = 0; Depth <= Path.Names.size(); ++Depth)
+    Rows.push_back({Depth ? Path.Names[Depth - 1] : Path.Root, Path.Upto(Depth),
+                    static_cast<int>(Depth), Depth == Path.Names.size()});
+  return Rows;
+}
+
+// The drive selector on the drive that holds Current; a folder that was
+// Entered is where that drive is shown again.
+void ShowDrives(TForm1& Form, const TFolderPath& Path, const std::string& Current, bool Entered) {
+  std::vector<TDriveEntry> Drives;
+  for (const THostDrive& Drive : HostDrives(Form.Prefixes.Found())) {
+    const TFolderPath DrivePath(Drive.Root);
+    Drives.push_back({DrivePath.Upto(DrivePath.Names.size()), Drive.Label});
+  }
+  // A share has no drive letter: it stays in the list once visited.
+  if (Entered && IsShare(Path.Root))
+    Form.DriveFolders.try_emplace(Path.Root, Current);
+  // No structured binding here: clang (the fuzz build) cannot capture one.
+  for (const auto& Visited : Form.DriveFolders) {
+    const std::string& Root = Visited.first;
+    if (IsShare(Root) && std::none_of(Drives.begin(), Drives.end(),
+                                      [&](const TDriveEntry& D) { return D.Root == Root; }))
+      Drives.push_back({Root, Root.substr(0, Root.size() - 1)});
+  }
+
+  // The drive whose root is the longest start of the folder.
+  int Chosen = -1;
+  std::size_t ChosenLength = 0;
+  for (std::size_t K = 0; K < Drives.size(); ++K) {
+    const std::string& Root = Drives[K].Root;
+    const bool EndsInSeparator = IsSeparator(Root.back());
+    const bool Holds = Lower(Current).rfind(Lower(Root), 0) == 0 &&
+                       (Current.size() == Root.size() || EndsInSeparator ||
+                        Current[Root.size()] == Path.Separator);
+    if (Holds && Root.size() >= ChosenLength) {
+      Chosen = static_cast<int>(K);
+      ChosenLength = Root.size();
+    }
+  }
+  if (Chosen >= 0 && Entered)
+    Form.DriveFolders[Drives[static_cast<std::size_t>(Chosen)].Root] = Current;
+  Form.DriveComboBox1->Show(std::move(Drives), Chosen);
+}
+
 } // namespace
 
 void TForm1::Button3Click(TObject*) {
   GroupBox1->SetVisible(!GroupBox1->Visible());
   GroupBox1->SetAlign(TAlign::alClient);
   GroupBox1->SetBounds(0, 0, Width(), Height());
-  if (GroupBox1->Visible() && !FolderPanelListed)
-    ShowFolder(DirectoryListBox1->Directory());
+  if (!GroupBox1->Visible())
+    return;
+  // A folder removed since it was shown opens at what is left of its way.
+  const std::string Shown = DirectoryListBox1->Directory();
+  if (FolderPanelListed && HostFolderExists(Shown))
+    return;
+  const std::string Nearest = NearestFolder(Shown);
+  if (!FolderPanelListed || Nearest != Shown)
+    ShowFolder(Nearest);
 }
 
 void TForm1::Button4Click(TObject*) {
@@ -136,13 +209,7 @@ void TForm1::Button7Click(TObject*) {
 }
 
 void TForm1::ShowFolder(const std::string& Folder) {
-  // A rooted path (\Games) is on the current folder's drive or share, a
-  // relative one below the current folder.
-  std::string Full = Folder;
-  if (!Folder.empty() && !IsDrive(Folder) && !IsShare(Folder))
-    Full = IsSeparator(Folder[0]) ? TFolderPath(HostCurrentFolder()).Root + Folder.substr(1)
-                                  : HostCurrentFolder() + "/" + Folder;
-  const TFolderPath Path(Full);
+  const TFolderPath Path(FullFolder(Folder));
   const std::string Current = Path.Upto(Path.Names.size());
   // Until the panel is first shown, nobody sees what the lists would hold:
   // they only move, and are filled when it opens.
@@ -153,13 +220,23 @@ void TForm1::ShowFolder(const std::string& Folder) {
   }
   // Listed first: a folder that cannot be entered raises here and the
   // panel stays where it was.
-  std::vector<THostEntry> Entries = HostListFolder(Current);
+  std::vector<THostEntry> Entries;
+  try {
+    Entries = HostListFolder(Current);
+  } catch (const EInOutError&) {
+    if (FolderPanelListed)
+      throw;
+    // Nowhere to stay yet: the way up and the drives, so that the panel
+    // always leads somewhere, then the error.
+    DirectoryListBox1->Show(Current, WayDown(Path));
+    FileListBox1->Show(Current, {});
+    ShowDrives(*this, Path, Current, false);
+    FolderPanelListed = true;
+    throw;
+  }
   HostSetCurrentFolder(Current);
 
-  std::vector<TDirectoryEntry> Rows;
-  for (std::size_t Depth = 0; Depth <= Path.Names.size(); ++Depth)
-    Rows.push_back({Depth ? Path.Names[Depth - 1] : Path.Root, Path.Upto(Depth),
-                    static_cast<int>(Depth), Depth == Path.Names.size()});
+  std::vector<TDirectoryEntry> Rows = WayDown(Path);
   std::vector<std::string> Folders, Programs;
   for (const THostEntry& Entry : Entries) {
     if (Entry.Folder)
@@ -173,40 +250,7 @@ void TForm1::ShowFolder(const std::string& Folder) {
     Rows.push_back({Name, Path.Child(Name), static_cast<int>(Path.Names.size()) + 1, false});
   DirectoryListBox1->Show(Current, std::move(Rows));
   FileListBox1->Show(Current, std::move(Programs));
-
-  std::vector<TDriveEntry> Drives;
-  for (const THostDrive& Drive : HostDrives(Prefixes.Found())) {
-    const TFolderPath DrivePath(Drive.Root);
-    Drives.push_back({DrivePath.Upto(DrivePath.Names.size()), Drive.Label});
-  }
-  // A share has no drive letter: it stays in the list once visited.
-  if (IsShare(Path.Root))
-    DriveFolders.try_emplace(Path.Root, Current);
-  // No structured binding here: clang (the fuzz build) cannot capture one.
-  for (const auto& Visited : DriveFolders) {
-    const std::string& Root = Visited.first;
-    if (IsShare(Root) && std::none_of(Drives.begin(), Drives.end(),
-                                      [&](const TDriveEntry& D) { return D.Root == Root; }))
-      Drives.push_back({Root, Root.substr(0, Root.size() - 1)});
-  }
-
-  // The drive whose root is the longest start of the folder.
-  int Chosen = -1;
-  std::size_t ChosenLength = 0;
-  for (std::size_t K = 0; K < Drives.size(); ++K) {
-    const std::string& Root = Drives[K].Root;
-    const bool EndsInSeparator = IsSeparator(Root.back());
-    const bool Holds = Lower(Current).rfind(Lower(Root), 0) == 0 &&
-                       (Current.size() == Root.size() || EndsInSeparator ||
-                        Current[Root.size()] == Path.Separator);
-    if (Holds && Root.size() >= ChosenLength) {
-      Chosen = static_cast<int>(K);
-      ChosenLength = Root.size();
-    }
-  }
-  if (Chosen >= 0)
-    DriveFolders[Drives[static_cast<std::size_t>(Chosen)].Root] = Current;
-  DriveComboBox1->Show(std::move(Drives), Chosen);
+  ShowDrives(*this, Path, Current, true);
   FolderPanelListed = true;
 }
 
@@ -216,5 +260,5 @@ void TForm1::ShowDrive(int Index) {
     return;
   const std::string& Root = Drives[static_cast<std::size_t>(Index)].Root;
   const auto Last = DriveFolders.find(Root);
-  ShowFolder(Last != DriveFolders.end() ? Last->second : Root);
+  ShowFolder(Last != DriveFolders.end() ? NearestFolder(Last->second) : Root);
 }

@@ -13,6 +13,8 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
                                            QMessageBox::Ok, Parent);
   // Paths may hold '<' or '&'; the text is shown as it is.
   Box->setTextFormat(Qt::PlainText);
+  // Read out as the box opens, not only found by walking into it.
+  Box->setAccessibleDescription(ToQString(Text));
   // The window's face at the box's own size; its label and button take it.
   QFont Font = Box->font();
   Font.setFamily(QtFamilyFor(DesignFontName));

@@ -13,6 +13,8 @@
 
 TQtControl::TQtControl(TControl& Model, QWidget* Widget) : FModel(Model), FWidget(Widget) {
   FWidget->setObjectName(ToQString(FModel.Name()));
+  if (!FModel.AccessibleName().empty())
+    FWidget->setAccessibleName(ToQString(FModel.AccessibleName()));
   if (FModel.TabOrder() < 0)
     FWidget->setFocusPolicy(Qt::NoFocus);
   FModel.OnChanged = [this] { Sync(); };

@@ -4,6 +4,7 @@
 #include "components/TApplication.h"
 #include "gui/qt/QtConvert.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,9 +28,19 @@ Qt::WindowFlags FormFlags(const TForm& Form) {
   return Flags;
 }
 
+// The form is a window of its own to a screen reader (a frame), not a
+// pane inside another.
+QAccessibleInterface* FormAccessible(const QString&, QObject* Object) {
+  if (auto* Form = dynamic_cast<TQtForm*>(Object))
+    return new QAccessibleWidget(Form, QAccessible::Window);
+  return nullptr;
+}
+
 } // namespace
 
 TQtForm::TQtForm(TForm& Form) : QWidget(nullptr, FormFlags(Form)), FForm(Form) {
+  static const bool Installed = (QAccessible::installFactory(FormAccessible), true);
+  (void)Installed;
   setObjectName(ToQString(FForm.Name()));
   setAutoFillBackground(true);
   Sync();

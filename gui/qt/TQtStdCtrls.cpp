@@ -122,6 +122,45 @@ QAccessibleInterface* MemoAccessible(const QString&, QObject* Object) {
   return nullptr;
 }
 
+// A push button as a screen reader knows it, offered to focus only while it
+// can take the focus: a disabled one cannot.
+class TQtButtonAccessible : public QAccessibleWidget {
+public:
+  explicit TQtButtonAccessible(QPushButton* View) : QAccessibleWidget(View, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State State = QAccessibleWidget::state();
+    if (!View()->isEnabled())
+      State.focusable = false;
+    State.pressed = View()->isDown();
+    return State;
+  }
+  // Named by its caption: the widget's default would take the panel's title.
+  QString text(QAccessible::Text Kind) const override {
+    if (Kind != QAccessible::Name)
+      return QAccessibleWidget::text(Kind);
+    return View()->accessibleName().isEmpty() ? View()->text() : View()->accessibleName();
+  }
+  QStringList actionNames() const override {
+    return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& Action) override {
+    if (Action == pressAction())
+      View()->click(); // refused by the button itself while disabled
+    else
+      QAccessibleWidget::doAction(Action);
+  }
+
+private:
+  QPushButton* View() const { return static_cast<QPushButton*>(widget()); }
+};
+
+QAccessibleInterface* ButtonAccessible(const QString&, QObject* Object) {
+  if (auto* View = dynamic_cast<TQtPushButton*>(Object))
+    return new TQtButtonAccessible(View);
+  return nullptr;
+}
+
 } // namespace
 
 TQtLabel::TQtLabel(TLabel& Model, QWidget* Parent)
@@ -155,6 +194,8 @@ void TQtPushButton::keyPressEvent(QKeyEvent* Event) {
 TQtButton::TQtButton(TButton& Model, QWidget* Parent)
     : TQtControl(Model, new TQtPushButton(Parent)), FButton(Model),
       FView(static_cast<TQtPushButton*>(Widget())) {
+  static const bool Installed = (QAccessible::installFactory(ButtonAccessible), true);
+  (void)Installed;
   FView->setAutoDefault(false);
   FView->setDefault(false);
   KeepFocusOnArrowKeys(FView);

@@ -23,7 +23,8 @@ void TWin32Control::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle,
   // Made where the layout puts it: a window moved after it is made costs as
   // much again.
   const RECT Design = DesignRect();
-  FPlaced = {S(Design.left), S(Design.top), S(Design.right), S(Design.bottom)};
+  const SIZE Size = PlacedSize();
+  FPlaced = {S(Design.left), S(Design.top), S(Design.left) + Size.cx, S(Design.top) + Size.cy};
   // Made shown or disabled as the model is: showing or disabling it
   // afterwards costs a round of messages each.
   if (FModel.Visible() && !FWindow.Covered(*this))
@@ -69,20 +70,21 @@ RECT TWin32Control::DesignRect() const {
           FModel.Top() + FModel.Height()};
 }
 
-void TWin32Control::Place(int Width, int Height) {
+SIZE TWin32Control::PlacedSize() const {
   const RECT Design = DesignRect();
-  const RECT Wanted = {S(Design.left), S(Design.top), S(Design.left) + Width,
-                       S(Design.top) + Height};
-  if (EqualRect(&Wanted, &FPlaced))
-    return;
-  FPlaced = Wanted;
-  SetWindowPos(FHandle, nullptr, Wanted.left, Wanted.top, Width, Height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  return {S(Design.right - Design.left), S(Design.bottom - Design.top)};
 }
 
 void TWin32Control::SyncGeometry() {
   const RECT Design = DesignRect();
-  Place(S(Design.right - Design.left), S(Design.bottom - Design.top));
+  const SIZE Size = PlacedSize();
+  const RECT Wanted = {S(Design.left), S(Design.top), S(Design.left) + Size.cx,
+                       S(Design.top) + Size.cy};
+  if (EqualRect(&Wanted, &FPlaced))
+    return;
+  FPlaced = Wanted;
+  SetWindowPos(FHandle, nullptr, Wanted.left, Wanted.top, Size.cx, Size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A control under a shown panel is hidden on screen, so that it neither

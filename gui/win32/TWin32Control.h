@@ -49,7 +49,7 @@ public:
   int Id() const { return FId; }
 
   virtual void Sync();
-  virtual void SyncGeometry();
+  void SyncGeometry();
   void SyncVisibility();
   // Where the layout puts the control, docking settled, in its parent's
   // client area at 96 dots per inch.
@@ -78,8 +78,8 @@ protected:
   DWORD TabStyle() const;
   // What only this kind of control has: caption, lines, tick, rows.
   virtual void SyncContent() {}
-  // Puts the control at its place, in a size of this screen.
-  void Place(int Width, int Height);
+  // The control's size on this screen: the layout's, or what its kind makes of it.
+  virtual SIZE PlacedSize() const;
   TWin32Window& Window() const { return FWindow; }
   int S(int Length) const { return FWindow.Scaled(Length); }
 

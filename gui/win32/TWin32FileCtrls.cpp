@@ -128,9 +128,9 @@ void TWin32DriveCombo::SyncContent() {
   SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(FCombo.ItemIndex()), 0);
 }
 
-void TWin32DriveCombo::SyncGeometry() {
-  const RECT Design = DesignRect();
-  Place(S(Design.right - Design.left), S(Design.bottom - Design.top) + S(DropDownHeight));
+SIZE TWin32DriveCombo::PlacedSize() const {
+  const SIZE Field = TWin32Control::PlacedSize();
+  return {Field.cx, Field.cy + S(DropDownHeight)};
 }
 
 void TWin32DriveCombo::Command(int Code) {

@@ -29,10 +29,10 @@ class TWin32DriveCombo : public TWin32Control {
 public:
   TWin32DriveCombo(TDriveComboBox& Model, TWin32Window& Window, TWin32Control* Parent, int Id);
   void Command(int Code) override;
-  void SyncGeometry() override;
 
 protected:
   void SyncContent() override;
+  SIZE PlacedSize() const override;
 
 private:
   TDriveComboBox& FCombo;

@@ -86,8 +86,10 @@ struct TWin32Form::TImpl : TWin32Window {
   TWin32Control* ControlOf(const TControl* Model) const;
   void Build();
   std::vector<TWin32Control*> MakeControls();
+  void MakeShown();
   void OrderTabs(const TWin32Control* Parent);
   SIZE FrameSize() const;
+  POINT FirstPlace(SIZE Frame) const;
   void SyncForm();
   void FixFocus(HWND Before);
   HWND FirstTabStop(HWND Parent) const;
@@ -98,6 +100,9 @@ struct TWin32Form::TImpl : TWin32Window {
 
 TWin32Form::TImpl::~TImpl() {
   Form.OnChanged = nullptr;
+  for (TControl* Model : Form.Controls())
+    if (!ControlOf(Model))
+      Model->OnChanged = nullptr;
   // The window takes its controls with it; the models let go first.
   Controls.clear();
   if (IsWindow(Window))
@@ -209,14 +214,14 @@ void TWin32Form::TImpl::Build() {
   Owner = CreateWindowExW(0, ApplicationClass, WideFromUtf8(Application().Title).c_str(),
                           WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr, nullptr,
                           Instance, this);
+  // Made where it first shows and with its caption: a top-level window
+  // moved or retitled afterwards costs a round with the display as well.
   const SIZE Frame = FrameSize();
-  Window = CreateWindowExW(0, FormClass, L"", FormStyle, CW_USEDEFAULT, CW_USEDEFAULT, Frame.cx,
-                           Frame.cy, Owner, nullptr, Instance, this);
+  const POINT At = FirstPlace(Frame);
+  Window = CreateWindowExW(0, FormClass, WideFromUtf8(Form.Caption()).c_str(), FormStyle, At.x,
+                           At.y, Frame.cx, Frame.cy, Owner, nullptr, Instance, this);
+  // Made in their tab order, the controls are in it already.
   MakeControls();
-  OrderTabs(nullptr);
-  for (const auto& Control : Controls)
-    if (Control->Covers())
-      OrderTabs(Control.get());
 
   SyncForm();
   for (const auto& Control : Controls)
@@ -224,10 +229,12 @@ void TWin32Form::TImpl::Build() {
   Form.OnChanged = [this] { SyncForm(); };
 }
 
-// A control for each model that has none yet, leaving out what lies in a
-// hidden panel: most runs never open it. A window is made below its
-// siblings made before it, so each container's controls are made in their
-// tab order, containers before what they hold; each takes the next id.
+// A control for each model that has none yet, leaving out what is hidden
+// and what lies in a hidden panel: most runs never open the panel, and
+// nothing shows the authoring buttons. A hidden model gets its control
+// when it first shows. A window is made below its siblings made before it,
+// so each container's controls are made in their tab order, containers
+// before what they hold; each takes the next id.
 std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
   const auto Depth = [this](const TControl& Model) {
     int Levels = 0;
@@ -236,9 +243,14 @@ std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
     return Levels;
   };
   std::vector<TControl*> Pending;
-  for (TControl* Model : Form.Controls())
-    if (!ControlOf(Model) && !Form.InHiddenPanel(*Model))
+  for (TControl* Model : Form.Controls()) {
+    if (ControlOf(Model) || Form.InHiddenPanel(*Model))
+      continue;
+    if (Model->Visible())
       Pending.push_back(Model);
+    else
+      Model->OnChanged = [this] { MakeShown(); };
+  }
   std::stable_sort(Pending.begin(), Pending.end(), [&](const TControl* A, const TControl* B) {
     const int DepthA = Depth(*A), DepthB = Depth(*B);
     return DepthA != DepthB ? DepthA < DepthB : TabsBefore(*A, *B);
@@ -252,6 +264,15 @@ std::vector<TWin32Control*> TWin32Form::TImpl::MakeControls() {
     Made.push_back(Controls.back().get());
   }
   return Made;
+}
+
+// Made after the rest, a control takes its place in the tab order.
+void TWin32Form::TImpl::MakeShown() {
+  const std::vector<TWin32Control*> Made = MakeControls();
+  for (TWin32Control* Control : Made)
+    OrderTabs(Control->Parent());
+  for (TWin32Control* Control : Made)
+    Control->Sync();
 }
 
 // The dialog manager tabs in z-order: each parent's controls in their tab
@@ -278,6 +299,17 @@ SIZE TWin32Form::TImpl::FrameSize() const {
   RECT Frame = {0, 0, Scaled(Form.Width()), Scaled(Form.Height())};
   AdjustWindowRectEx(&Frame, FormStyle, FALSE, 0);
   return {Frame.right - Frame.left, Frame.bottom - Frame.top};
+}
+
+// Centred on the screen's work area, clear of the task bar: the first
+// screen's, where the window opens; else where the system puts a window.
+POINT TWin32Form::TImpl::FirstPlace(SIZE Frame) const {
+  if (Form.Position() != TPosition::poScreenCenter)
+    return {CW_USEDEFAULT, CW_USEDEFAULT};
+  RECT Work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
+  return {Work.left + (Work.right - Work.left - Frame.cx) / 2,
+          Work.top + (Work.bottom - Work.top - Frame.cy) / 2};
 }
 
 void TWin32Form::TImpl::SyncForm() {
@@ -509,21 +541,14 @@ HWND TWin32Form::HandleOf(const TControl* Control) const {
 }
 
 void TWin32Form::ShowFirst(int CmdShow) {
-  if (F->Form.Position() == TPosition::poScreenCenter) {
-    // Centred on the screen's work area, clear of the task bar: the first
-    // screen's, where the window opens.
-    RECT Work;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0);
-    RECT Frame;
-    GetWindowRect(F->Window, &Frame);
-    const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
-    SetWindowPos(F->Window, nullptr, Work.left + (Work.right - Work.left - Width) / 2,
-                 Work.top + (Work.bottom - Work.top - Height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  // Made where it first shows (FirstPlace).
   ShowWindow(F->Owner, SW_SHOWNA);
   ShowWindow(F->Window, CmdShow);
   UpdateWindow(F->Window);
+  // Activated, the window has put the focus on its first control already.
+  const HWND Focus = GetFocus();
+  if (Focus && IsChild(F->Window, Focus))
+    return;
   if (const HWND First = F->FirstTabStop(F->Window))
     SetFocus(First);
 }

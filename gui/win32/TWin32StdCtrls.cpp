@@ -11,6 +11,15 @@ namespace {
 
 const wchar_t* const PanelClass = L"Quelmar2czPanel";
 
+// The static control's style for the label's alignment.
+LONG_PTR AlignStyle(const TLabel& Label) {
+  if (Label.Alignment() == TAlignment::taCenter)
+    return SS_CENTER;
+  if (Label.Alignment() == TAlignment::taRightJustify)
+    return SS_RIGHT;
+  return SS_LEFTNOWORDWRAP;
+}
+
 std::string MemoText(const TMemo& Memo) {
   std::string Text;
   for (std::size_t K = 0; K < Memo.Lines().Lines().size(); ++K)
@@ -22,16 +31,15 @@ std::string MemoText(const TMemo& Memo) {
 
 TWin32Label::TWin32Label(TLabel& Model, TWin32Window& Window, TWin32Control* Parent, int Id)
     : TWin32Control(Model, Window, Parent, Id), FLabel(Model) {
-  Create(L"STATIC", TabStyle() | SS_NOPREFIX | SS_LEFTNOWORDWRAP, 0, FLabel.Caption());
+  // Made aligned and sized as it is shown: a style or a size changed
+  // afterwards costs a round of messages each.
+  Create(L"STATIC", TabStyle() | SS_NOPREFIX | static_cast<DWORD>(AlignStyle(FLabel)), 0,
+         FLabel.Caption());
 }
 
 void TWin32Label::SyncContent() {
   const LONG_PTR Style = GetWindowLongPtrW(Handle(), GWL_STYLE);
-  LONG_PTR Align = SS_LEFTNOWORDWRAP;
-  if (FLabel.Alignment() == TAlignment::taCenter)
-    Align = SS_CENTER;
-  else if (FLabel.Alignment() == TAlignment::taRightJustify)
-    Align = SS_RIGHT;
+  const LONG_PTR Align = AlignStyle(FLabel);
   if ((Style & SS_TYPEMASK) != Align) {
     SetWindowLongPtrW(Handle(), GWL_STYLE, (Style & ~SS_TYPEMASK) | Align);
     InvalidateRect(Handle(), nullptr, TRUE);
@@ -39,14 +47,11 @@ void TWin32Label::SyncContent() {
   SetText(Handle(), FLabel.Caption());
 }
 
-void TWin32Label::SyncGeometry() {
-  if (!FLabel.AutoSize()) {
-    TWin32Control::SyncGeometry();
-    return;
-  }
+SIZE TWin32Label::PlacedSize() const {
+  if (!FLabel.AutoSize())
+    return TWin32Control::PlacedSize();
   // Sized to its caption, as the class library's label does.
-  const SIZE Size = Window().TextSize(FLabel.Font(), WideFromUtf8(FLabel.Caption()));
-  Place(Size.cx, Size.cy);
+  return Window().TextSize(FLabel.Font(), WideFromUtf8(FLabel.Caption()));
 }
 
 TWin32Button::TWin32Button(TButton& Model, TWin32Window& Window, TWin32Control* Parent, int Id)

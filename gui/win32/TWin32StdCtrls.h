@@ -6,10 +6,10 @@
 class TWin32Label : public TWin32Control {
 public:
   TWin32Label(TLabel& Model, TWin32Window& Window, TWin32Control* Parent, int Id);
-  void SyncGeometry() override;
 
 protected:
   void SyncContent() override;
+  SIZE PlacedSize() const override;
 
 private:
   TLabel& FLabel;

@@ -635,6 +635,27 @@ TEST_F(WindowTest, ThePanelBrowsesToTheGameThroughItsWidgets) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// The game folder removed after the start-up: the panel's widgets stand on
+// what is left of the way, with the drives to go on from.
+TEST_F(WindowTest, ThePanelOverARemovedGameFolderStillLeadsSomewhere) {
+  StartOnEnglish();
+  Show();
+  std::filesystem::remove_all(Prefix.Game());
+  Press(Find("Button3"), TInput::Mouse);
+  EXPECT_TRUE(Errors.empty());
+  auto* Folders = Find<QListWidget>("DirectoryListBox1");
+  ASSERT_NE(Folders->currentItem(), nullptr);
+  EXPECT_EQ(Folders->currentItem()->text().toStdString(), "Hry");
+  EXPECT_GT(Find<QComboBox>("DriveComboBox1")->count(), 0);
+  EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->currentText().toStdString(), "C: (Wine)");
+  // The game back, its row opened again shows it.
+  Prefix.PutEnglish();
+  DoubleClick(Folders, RowNamed(Folders, "Hry"));
+  DoubleClick(Folders, RowNamed(Folders, "Quelmar 2"));
+  Press(Find("Button4"), TInput::Mouse);
+  EXPECT_EQ(Text("Label8"), "...prověřeno OK");
+}
+
 TEST(TQtForm, TabFollowsTheModelsTabOrderNotTheirCreation) {
   TForm Form(nullptr);
   Form.SetName("Form");

@@ -5,6 +5,7 @@
 #include "tests/support/GameTest.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,6 +92,10 @@ public:
       Title = Box->windowTitle().toStdString();
       Text = Box->text().toStdString();
       HadParent = Box->parentWidget() != nullptr;
+      if (QAccessibleInterface* Face = QAccessible::queryAccessibleInterface(Box)) {
+        Role = Face->role();
+        Description = Face->text(QAccessible::Description).toStdString();
+      }
       if (QAbstractButton* Ok = Box->button(QMessageBox::Ok))
         Ok->click();
       else
@@ -105,6 +110,9 @@ public:
   std::string Title;
   std::string Text;
   bool HadParent = false;
+  // What a screen reader is told as the box opens.
+  QAccessible::Role Role = QAccessible::NoRole;
+  std::string Description;
 
 private:
   QTimer FTimer;

@@ -368,3 +368,135 @@ TEST_F(FolderPanelTest, ARootedPathFromTheRegistryIsOnTheCurrentFoldersDrive) {
   EXPECT_EQ(Drives[static_cast<std::size_t>(F.DriveComboBox1->ItemIndex())].Root,
             Game.root_path().string());
 }
+
+// A folder gone since the panel last stood on it: the panel opens at what
+// is left of the way down to it, with its drives, and says nothing.
+TEST_F(FolderPanelTest, AFolderRemovedSinceItWasShownOpensAtItsNearestParent) {
+  // One level up, as the panel writes it: "C:\\" at the drive's root.
+  const auto Up = [](const std::string& Path) {
+    const std::string Parent = Path.substr(0, Path.rfind('\\'));
+    return Parent.back() == ':' ? Parent + "\\" : Parent;
+  };
+  const std::string Game = Prefix.GameWindowsPath();
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;   // the panel listed the game folder before it went
+    fs::path Removed;    // what goes
+    std::string OpensAt; // where the panel then stands
+  };
+  const TCase Cases[] = {
+      {"game folder, panel not opened yet", false, Prefix.Game(), Up(Game)},
+      {"game folder, panel opened before", true, Prefix.Game(), Up(Game)},
+      {"its parent too", false, Prefix.Game().parent_path(), Up(Up(Game))},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Prefix.RegisterGame();
+    Prefix.PutEnglish();
+    TForm1& F = Start();
+    ASSERT_EQ(F.DirectoryListBox1->Directory(), Game);
+    if (Case.OpenedBefore) {
+      Click(F.Button3);
+      Click(F.Button7);
+    }
+    // Windows keeps a process's current folder from being removed: the
+    // process stands elsewhere, as after browsing on.
+    fs::current_path(ExeFolder.Path());
+    fs::remove_all(Case.Removed);
+    for (int Open = 0; Open < 2; ++Open) {
+      Click(F.Button3);
+      EXPECT_TRUE(Errors.empty()) << Errors.front();
+      EXPECT_EQ(F.DirectoryListBox1->Directory(), Case.OpensAt);
+      ASSERT_FALSE(F.DirectoryListBox1->Entries().empty());
+      const auto Current =
+          std::find_if(F.DirectoryListBox1->Entries().begin(), F.DirectoryListBox1->Entries().end(),
+                       [](const TDirectoryEntry& Row) { return Row.Current; });
+      ASSERT_NE(Current, F.DirectoryListBox1->Entries().end());
+      EXPECT_EQ(Current->Path, Case.OpensAt);
+      EXPECT_FALSE(F.DriveComboBox1->Drives().empty());
+      EXPECT_GE(F.DriveComboBox1->ItemIndex(), 0);
+      Click(F.Button7);
+    }
+    Errors.clear();
+  }
+}
+
+TEST_F(FolderPanelTest, ADriveLeftForAFolderSinceRemovedComesBackAtItsNearestParent) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX tree and Wine's drives; Win32InstallerTest browses Windows";
+#endif
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  TForm1& F = Start();
+  Click(F.Button3);
+  const int CIndex = F.DriveComboBox1->ItemIndex();
+  ASSERT_EQ(F.DriveComboBox1->Drives()[static_cast<std::size_t>(CIndex)].Root, "C:\\");
+  Run([&] { F.DriveComboBox1->OnSelect(0); });
+  fs::remove_all(Prefix.Game());
+  Run([&] { F.DriveComboBox1->OnSelect(CIndex); });
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\Hry");
+  EXPECT_EQ(F.DriveComboBox1->ItemIndex(), CIndex);
+}
+
+// Where not even the drive's root can be entered, the panel still offers
+// the drives to go elsewhere; the error is told once, when it opens.
+TEST_F(FolderPanelTest, APanelThatCannotListItsFolderStillHasItsDrives) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine's drive letters";
+#endif
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  TForm1& F = Start();
+  fs::remove(Prefix.Root() / "dosdevices" / "c:");
+  Click(F.Button3);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid filename."}));
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), "C:\\");
+  EXPECT_EQ(F.DirectoryListBox1->Entries(),
+            (std::vector<TDirectoryEntry>{{"C:\\", "C:\\", 0, true}}));
+  ASSERT_FALSE(F.DriveComboBox1->Drives().empty());
+  Click(F.Button7);
+  Errors.clear();
+  Click(F.Button3);
+  EXPECT_TRUE(Errors.empty());
+  // The root drive leads out.
+  Run([&] { F.DriveComboBox1->OnSelect(0); });
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.DriveComboBox1->ItemIndex(), 0);
+  EXPECT_FALSE(F.DirectoryListBox1->Entries().empty());
+}
+
+TEST_F(FolderPanelTest, AFolderThatCannotBeListedAtTheFirstOpeningShowsTheWayUpAndTheDrives) {
+  TForm1& F = StartWithoutKey();
+  Host.FailKind(THostCall::ListFolder);
+  Click(F.Button3);
+  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Chosen().string());
+  ASSERT_FALSE(F.DirectoryListBox1->Entries().empty());
+  EXPECT_TRUE(F.DirectoryListBox1->Entries().back().Current);
+  EXPECT_EQ(F.DirectoryListBox1->Entries().back().Path, Chosen().string());
+  EXPECT_FALSE(F.DriveComboBox1->Drives().empty());
+  EXPECT_GE(F.DriveComboBox1->ItemIndex(), 0);
+  Host.PassKind(THostCall::ListFolder);
+  // The row above it leads on.
+  Errors.clear();
+  const auto& Rows = F.DirectoryListBox1->Entries();
+  Run([&] { F.DirectoryListBox1->OnOpen(Rows[Rows.size() - 2].Path); });
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Chosen().parent_path().string());
+}
+
+// A folder the panel could not enter is not where its drive is shown again.
+TEST_F(FolderPanelTest, ADriveComesBackAtItsRootNotAtAFolderThatCouldNotBeEntered) {
+  TForm1& F = StartWithoutKey();
+  Host.FailKind(THostCall::ListFolder);
+  Click(F.Button3);
+  Host.PassKind(THostCall::ListFolder);
+  ASSERT_EQ(Errors.size(), 1u);
+  const int Drive = F.DriveComboBox1->ItemIndex();
+  ASSERT_GE(Drive, 0);
+  const std::string Root = F.DriveComboBox1->Drives()[static_cast<std::size_t>(Drive)].Root;
+  Run([&] { F.DriveComboBox1->OnSelect(Drive); });
+  EXPECT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(F.DirectoryListBox1->Directory(), Root);
+}

@@ -46,7 +46,9 @@ void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST_F(Win32WindowTest, EveryControlDrawsInTheDesignFace) {
   Build();
-  Form->GroupBox1->SetVisible(true);
+  // A hidden control, the panel among them, gets its window as it first shows.
+  for (const TDesignedControl& Row : DesignedControls())
+    dynamic_cast<TControl*>(Form->FindComponent(Row.Name))->SetVisible(true);
   for (const TDesignedControl& Row : DesignedControls())
     if (const HWND Control = Find(Row.Name))
       ExpectDesignFace(Row.Name, DrawnIn(Control));

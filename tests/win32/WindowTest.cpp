@@ -81,6 +81,13 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
     SCOPED_TRACE(Row.Name);
     if (std::string_view(Row.Parent) == "GroupBox1")
       Form->GroupBox1->SetVisible(true);
+    // So does a hidden control of the window's own: made as it shows.
+    auto* Model = dynamic_cast<TControl*>(Form->FindComponent(Row.Name));
+    const bool ShownHere = !Row.Visible && std::string_view(Row.Parent) == "Form1";
+    if (ShownHere) {
+      EXPECT_EQ(Window->HandleOf(Model), nullptr);
+      Model->SetVisible(true);
+    }
     const HWND Control = Find(Row.Name);
     ASSERT_NE(Control, nullptr);
     EXPECT_EQ(ClassName(Control), Utf8FromWide(ClassOf(Row.Kind)));
@@ -105,9 +112,32 @@ TEST_F(Win32WindowTest, EveryControlIsWhereTheLayoutPutsIt) {
       }
     }
     EXPECT_EQ(ShownText(Control, Row.Kind), Row.Text);
-    EXPECT_EQ(Visible(Control), Row.Visible);
+    EXPECT_EQ(Visible(Control), Row.Visible || ShownHere);
     EXPECT_EQ(IsWindowEnabled(Control) != FALSE, Row.Enabled);
   }
+}
+
+// Made late, a control still stands where its tab order puts it among
+// the window's controls, which is the order the dialog manager tabs in.
+TEST_F(Win32WindowTest, AControlMadeAsItFirstShowsTakesItsTabPlace) {
+  Build();
+  Form->Button1->SetVisible(true);
+  const HWND Button1 = Find("Button1");
+  EXPECT_EQ(GetWindow(Window->Handle(), GW_CHILD), Button1); // tab order 0
+  EXPECT_EQ(GetWindow(Button1, GW_HWNDNEXT), Find("Memo1"));
+  Form->Button8->SetVisible(true);
+  EXPECT_EQ(GetWindow(Find("Button6"), GW_HWNDNEXT), Find("Button8"));
+}
+
+// The drive selector opens a list of several rows, not one of its field's height.
+TEST_F(Win32WindowTest, TheDriveSelectorDropsAListOfSeveralRows) {
+  Build();
+  Form->GroupBox1->SetVisible(true);
+  const HWND Combo = Find("DriveComboBox1");
+  RECT Field, Dropped;
+  GetWindowRect(Combo, &Field);
+  SendMessageW(Combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&Dropped));
+  EXPECT_GT(Dropped.bottom - Dropped.top, 4 * (Field.bottom - Field.top));
 }
 
 TEST_F(Win32WindowTest, TheWindowIsFixedTitledAndInItsFont) {
