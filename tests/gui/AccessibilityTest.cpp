@@ -107,5 +107,7 @@ TEST_F(WindowTest, TheErrorBoxIsAnAlertThatSaysItsText) {
   ASSERT_EQ(Watcher.Shown, 1);
   EXPECT_EQ(Watcher.Role, QAccessible::AlertMessage);
   EXPECT_EQ(Watcher.Description, Watcher.Text);
-  EXPECT_EQ(Watcher.Description.rfind("Cannot create file ", 0), 0u);
+  // The whole text, down to the file it names.
+  EXPECT_NE(Watcher.Description.find(Prefix.Shown("\\data\\game\\Qm2.dei")), std::string::npos)
+      << Watcher.Description;
 }
