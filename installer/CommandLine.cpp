@@ -148,11 +148,16 @@ std::string CommandUsage(const std::string& Program) {
          "  --game-dir DIR            use the game folder DIR (the one holding data/game),\n"
          "                            not the registry's\n"
          "\n"
-         "Exit status: 0 done, 1 the action failed, 2 wrong command line, 3 no game folder,\n"
-         "4 the action is not offered for the files found, or it refused for the reason it\n"
-         "prints (nothing changed),\n"
-         "5 the menu entry could not be written, 6 another copy of the program is working\n"
-         "on the game (nothing changed), 7 no display to open the window on.\n";
+         "Exit status:\n"
+         "  0  done\n"
+         "  1  the action failed\n"
+         "  2  wrong command line\n"
+         "  3  no game folder\n"
+         "  4  the action is not offered for the files found, or it refused for the\n"
+         "     reason it prints (nothing changed)\n"
+         "  5  the menu entry could not be written\n"
+         "  6  another copy of the program is working on the game (nothing changed)\n"
+         "  7  no display to open the window on\n";
 }
 
 std::string CommandHelp(const std::string& Program) {

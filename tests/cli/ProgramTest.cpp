@@ -482,7 +482,7 @@ TEST_F(ProgramTest, TheHelpAndTheVersionWinWhereverTheyStand) {
       const std::string First = Result.Out.substr(0, Result.Out.find('\n'));
       EXPECT_TRUE(Holds(First, "Czech localisation")) << First;
       EXPECT_TRUE(Holds(Result.Out, "\nUsage: Quelmar2cz")) << Result.Out;
-      EXPECT_TRUE(Holds(Result.Out, "7 no display")) << Result.Out;
+      EXPECT_TRUE(Holds(Result.Out, "  7  no display")) << Result.Out;
     } else {
       EXPECT_EQ(Result.Out, Version);
     }
