@@ -19,13 +19,15 @@ fail() {
 }
 
 echo "-- desktop-file-validate, appstreamcli"
-desktop-file-validate "$BUILD/packaging/$ID.desktop" || fail "the menu entry"
+# A hint counts too: two main categories put the entry twice in some menus.
+desktop-file-validate "$BUILD/packaging/$ID.desktop" >"$WORK/desktop" 2>&1 || fail "the menu entry: $(cat "$WORK/desktop")"
+[ ! -s "$WORK/desktop" ] || fail "the menu entry: $(cat "$WORK/desktop")"
 appstreamcli validate --no-net "$BUILD/packaging/$ID.metainfo.xml" || fail "the metainfo"
 
-echo "-- lintian"
-lintian --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>&1 || true
+echo "-- lintian, every tag down to the pedantic and experimental ones"
+lintian -EvIL +pedantic --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
-! grep -q "^E:" "$WORK/lintian" || fail "lintian reports errors"
+! grep -q "^[EWIPX]: " "$WORK/lintian" || fail "lintian reports tags"
 
 echo "-- the .deb's files"
 dpkg-deb -c "$DEB" | awk '{print $NF}' >"$WORK/files"
@@ -37,6 +39,9 @@ for path in ./usr/bin/Quelmar2cz ./usr/share/applications/$ID.desktop \
   grep -qx "$path" "$WORK/files" || fail "the .deb lacks $path"
 done
 dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not depend on Qt"
+# Only what dpkg-shlibdeps finds the program linked with: libraries.
+others=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^lib' || true)
+[ -z "$others" ] || fail "the .deb depends on more than the libraries the program links: $others"
 
 echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
