@@ -43,6 +43,16 @@ dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not d
 others=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^lib' || true)
 [ -z "$others" ] || fail "the .deb depends on more than the libraries the program links: $others"
 
+echo "-- both archives: members in the order of their names, root as owner"
+# With the separator below every other character, a sorted listing is the
+# order in which each folder's names are sorted, folders before their files.
+sorted() { tr '/' '\001' | LC_ALL=C sort -c 2>/dev/null; }
+dpkg-deb --fsys-tarfile "$DEB" | tar -t | sorted || fail "the .deb's members are not sorted"
+tar -tzf "$TGZ" | sorted || fail "the tarball's members are not sorted"
+owners=$( (dpkg-deb --fsys-tarfile "$DEB" | tar -tv --numeric-owner && tar -tvzf "$TGZ" --numeric-owner) |
+  awk '{print $2}' | sort -u)
+[ "$owners" = "0/0" ] || fail "archive members owned by $(echo $owners)"
+
 echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
 Q2_PROGRAM="$WORK/root/usr/bin/Quelmar2cz" "$BUILD/tests/cli/ProgramTests" --gtest_brief=1
