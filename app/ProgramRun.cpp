@@ -15,6 +15,8 @@ const char* const ProgramName = "Quelmar2cz";
 
 // The prefix --prefix named, which the host's own account of its choice does not know.
 std::string GivenPrefix;
+// The run's first error box: from the start-up, why the registry named no game folder.
+std::string StartUpError;
 
 std::string PrefixInUse() {
   return GivenPrefix.empty() ? HostPrefixInUse() : GivenPrefix + " (given with --prefix)";
@@ -44,13 +46,34 @@ std::string GivenFolder(const std::string& Folder) {
 std::string HowFound(const TForm1& Form) {
   if (!Form.State.GivenGamePath.empty())
     return "given with --game-dir";
-  if (Form.State.GamePath.empty())
-    return "none in the registry";
-  return "from the registry";
+  if (!Form.State.GamePath.empty())
+    return "from the registry";
+  if (StartUpError.rfind("Invalid data type", 0) == 0)
+    return "the registry's value is of the wrong type";
+  if (StartUpError.rfind("Failed to get data", 0) == 0)
+    return "the registry's value cannot be read";
+  return "none in the registry";
 }
 
 bool GameFound(const TForm1& Form) {
   return !Form.State.GamePath.empty() && HostFolderExists(Form.State.GameDataPath);
+}
+
+// Why a game folder that was named is no use; empty when it is.
+std::string NoDataWhy(const TForm1& Form) {
+  if (Form.State.GamePath.empty() || GameFound(Form))
+    return "";
+  if (HostFileInfo(Form.State.GameDataPath).TooLong)
+    return "its path is too long for this system";
+  return "it holds no game data folder (" + HostDisplayPath(Form.State.GameDataPath) +
+         " is missing)";
+}
+
+// A path the program was given as the user's system writes it; one given
+// in another form (the registry's Windows path on Linux) in both.
+std::string BothForms(const std::string& Path) {
+  const std::string Shown = HostDisplayPath(Path);
+  return Shown == Path ? Path : Path + " = " + Shown;
 }
 
 std::string StatusWords(const TForm1& Form) {
@@ -59,7 +82,7 @@ std::string StatusWords(const TForm1& Form) {
 
 // The five files of one folder with their sizes, "-" for one missing.
 std::string FolderReport(const TForm1& Form, const std::string& Title, const std::string& Folder) {
-  std::string Text = Title + ": " + Folder + "\n";
+  std::string Text = Title + ": " + HostDisplayPath(Folder) + "\n";
   for (const std::string& Name : Form.Memo1->Lines().Lines()) {
     const std::string Path = Folder + Name;
     const std::string Size = HostFileExists(Path) ? Format("%d", FileSizeOf(Path)) : "-";
@@ -72,11 +95,12 @@ std::string StatusReport(const TForm1& Form) {
   std::string Text;
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     Text += "Wine prefix: " + Prefix + "\n";
-  Text += "Game folder: " +
-          (Form.State.GamePath.empty() ? std::string("not found") : Form.State.GamePath) + " (" +
-          HowFound(Form) + ")\n";
-  if (!Form.State.GamePath.empty() && !GameFound(Form))
-    Text += "  it holds no data\\game folder\n";
+  Text +=
+      "Game folder: " +
+      (Form.State.GamePath.empty() ? std::string("not found") : BothForms(Form.State.GamePath)) +
+      " (" + HowFound(Form) + ")\n";
+  if (const std::string Why = NoDataWhy(Form); !Why.empty())
+    Text += "  " + Why + "\n";
   if (GameFound(Form)) {
     Text += FolderReport(Form, "Game files", Form.State.GameDataPath);
     Text += FolderReport(Form, "Backup", Form.State.BackupPath);
@@ -156,12 +180,22 @@ const char* ProgramVersion() {
   return Q2_VERSION;
 }
 
+std::string NoWindowMessage(const std::string& Why) {
+  return std::string(ProgramName) + ": cannot open the window: " + Why + "; " + ProgramName +
+         " --help lists what runs without one.\n";
+}
+
 void StartRun(TForm1& Form, const TCommandLine& Line) {
   InstallLog().Open(HostStateFolder().empty() ? "" : HostStateFolder() + ProgramName + "/");
+  const std::string Words = CommandWords(Line);
   HostLog(std::string("== ") + ProgramName + " " + ProgramVersion() + ", " +
-          (Line.Action == TCommandAction::Window ? "the window" : "command line"));
+          (Line.Action == TCommandAction::Window ? "the window" : "command line") +
+          (Words.empty() ? "" : ": " + Words));
+  StartUpError.clear();
   auto Shown = std::move(Application().ShowError);
   Application().ShowError = [Shown](const std::string& Text, const std::string& Title) {
+    if (StartUpError.empty())
+      StartUpError = Text;
     HostLog("error box: " + Text);
     if (Shown)
       Shown(Text, Title);
@@ -177,14 +211,24 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
   // After the start-up, which may have chosen among several prefixes.
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     HostLog("Wine prefix: " + Prefix);
+  const std::string Why = NoDataWhy(Form);
   HostLog("game folder: " + (Form.State.GamePath.empty() ? "-" : Form.State.GamePath) + " (" +
-          HowFound(Form) +
-          (GameFound(Form) || Form.State.GamePath.empty() ? "" : ", no data\\game in it") + ")");
+          HowFound(Form) + (Why.empty() ? "" : ", " + Why) + ")");
 }
 
-void FinishRun(TForm1& Form) {
+void FinishRun(TForm1& Form, int ExitCode) {
   HostLog("final status: " + Form.Label5->Caption() + " / " + Form.Label6->Caption() + " / " +
           Form.Label7->Caption());
+  HostLog(Format("exit status %d", ExitCode));
+}
+
+// Code, or a failure where not all of the output got written.
+int OutputChecked(int Code, TConsole& Console) {
+  const std::string Why = Console.OutError ? Console.OutError() : "";
+  if (Why.empty())
+    return Code;
+  Console.Err(std::string(ProgramName) + ": cannot write the output: " + Why + "\n");
+  return Code == ExitDone ? ExitFailed : Code;
 }
 
 int RunAction(const TCommandLine& Line, TConsole& Console) {
@@ -193,13 +237,14 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
     Console.Err(std::string(ProgramName) + ": " + Line.Problem + "\n" + CommandUsage(ProgramName));
     return ExitUsage;
   case TCommandAction::Help:
-    Console.Out(CommandUsage(ProgramName));
-    return ExitDone;
+    Console.Out(CommandHelp(ProgramName));
+    return OutputChecked(ExitDone, Console);
   case TCommandAction::Version:
     Console.Out(std::string(ProgramName) + " " + ProgramVersion() + "\n");
-    return ExitDone;
+    return OutputChecked(ExitDone, Console);
   case TCommandAction::InstallDesktopEntry:
-    return InstallDesktopEntry(Console.Out, Console.Err) ? ExitDone : ExitCannotWrite;
+    return OutputChecked(InstallDesktopEntry(Console.Out, Console.Err) ? ExitDone : ExitCannotWrite,
+                         Console);
   default:
     break;
   }
@@ -232,7 +277,8 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   default:
     break;
   }
-  FinishRun(Form);
+  Result = OutputChecked(Result, Console);
+  FinishRun(Form, Result);
   Application().ShowError = nullptr;
   InstallLog().Close();
   return Result;

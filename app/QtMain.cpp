@@ -4,6 +4,7 @@
 #include "app/ProgramRun.h"
 #include "components/TApplication.h"
 #include "gui/qt/QtApplication.h"
+#include "gui/qt/QtDisplay.h"
 #include "gui/qt/QtErrorBox.h"
 #include "gui/qt/QtQuitWhenIdle.h"
 #include "gui/qt/QtUiPump.h"
@@ -12,18 +13,36 @@
 #include "host/InstallLog.h"
 #include "installer/TForm1.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 int main(int argc, char** argv) {
   const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   Application().Title = TApplication::TitleFromExeName(argc > 0 ? argv[0] : "");
   if (Line.Action != TCommandAction::Window) {
-    TConsole Console{[](const std::string& Text) { std::cout << Text << std::flush; },
-                     [](const std::string& Text) { std::cerr << Text << std::flush; }};
+    std::string OutError;
+    TConsole Console{[&OutError](const std::string& Text) {
+                       std::cout << Text << std::flush;
+                       if (!std::cout && OutError.empty())
+                         OutError = std::strerror(errno);
+                     },
+                     [](const std::string& Text) { std::cerr << Text << std::flush; },
+                     [&OutError] { return OutError; }};
     return RunAction(Line, Console);
   }
 
-  TQtApplication App(argc, argv);
+  // Qt would end the process where it stands.
+  const std::string NoDisplay =
+      QtNoDisplayWhy([](const char* Name) { return qEnvironmentVariable(Name).toStdString(); });
+  if (!NoDisplay.empty()) {
+    std::cerr << NoWindowMessage(NoDisplay) << std::flush;
+    return ExitNoDisplay;
+  }
+  TQtApplication App(argc, argv, [](const std::string& Said) {
+    std::cerr << NoWindowMessage("Qt: " + Said) << std::flush;
+    return static_cast<int>(ExitNoDisplay);
+  });
   Application().Title =
       TApplication::TitleFromExeName(QCoreApplication::applicationFilePath().toStdString());
   // The application's name is its windows' class (WM_CLASS), by which task
@@ -44,7 +63,7 @@ int main(int argc, char** argv) {
   Window.ShowFirst();
   QuitWhenIdleIfAsked();
   const int Result = App.Exec();
-  FinishRun(Form1);
+  FinishRun(Form1, Result);
 
   HostSetUiPump(nullptr);
   Application().ShowError = nullptr;

@@ -2,6 +2,8 @@
 
 #include "host/win32/Win32Host.h"
 
+#include <memory>
+#include <string>
 #include <windows.h>
 
 namespace {
@@ -15,18 +17,40 @@ HANDLE ConsoleOutput() {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// A console takes UTF-16; a file or pipe gets the UTF-8 bytes.
-void WriteTo(HANDLE Handle, const std::string& Text) {
+// A console takes UTF-16; a file or pipe gets the UTF-8 bytes. Gives the
+// system's error when not all of Text went; 0 when it did, or when there is
+// nowhere to write (a window program started without a console).
+DWORD WriteTo(HANDLE Handle, const std::string& Text) {
   if (!Usable(Handle) || Text.empty())
-    return;
+    return 0;
   DWORD Mode = 0;
   DWORD Done = 0;
+  bool Written;
   if (GetConsoleMode(Handle, &Mode)) {
     const std::wstring Wide = WideFromUtf8(Text);
-    WriteConsoleW(Handle, Wide.data(), static_cast<DWORD>(Wide.size()), &Done, nullptr);
+    Written = WriteConsoleW(Handle, Wide.data(), static_cast<DWORD>(Wide.size()), &Done, nullptr) &&
+              Done == Wide.size();
   } else {
-    WriteFile(Handle, Text.data(), static_cast<DWORD>(Text.size()), &Done, nullptr);
+    Written = WriteFile(Handle, Text.data(), static_cast<DWORD>(Text.size()), &Done, nullptr) &&
+              Done == Text.size();
   }
+  if (Written)
+    return 0;
+  const DWORD Error = GetLastError();
+  return Error ? Error : ERROR_WRITE_FAULT;
+}
+
+// The system's text for Error, without the line break it ends in.
+std::string ErrorText(DWORD Error) {
+  wchar_t* Text = nullptr;
+  const DWORD Length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, Error, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+  std::wstring Wide(Text ? Text : L"", Length);
+  LocalFree(Text);
+  while (!Wide.empty() && (Wide.back() == L'\n' || Wide.back() == L'\r' || Wide.back() == L'.'))
+    Wide.pop_back();
+  return Wide.empty() ? "error " + std::to_string(Error) : Utf8FromWide(Wide);
 }
 
 } // namespace
@@ -40,6 +64,11 @@ TConsole Win32Console() {
     if (!Usable(Err))
       Err = ConsoleOutput();
   }
-  return {[Out](const std::string& Text) { WriteTo(Out, Text); },
-          [Err](const std::string& Text) { WriteTo(Err, Text); }};
+  auto Failed = std::make_shared<DWORD>(0);
+  return {[Out, Failed](const std::string& Text) {
+            if (const DWORD Error = WriteTo(Out, Text); Error && !*Failed)
+              *Failed = Error;
+          },
+          [Err](const std::string& Text) { WriteTo(Err, Text); },
+          [Failed] { return *Failed ? ErrorText(*Failed) : std::string(); }};
 }

@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
   Exe.resize(GetModuleFileNameW(nullptr, Exe.data(), static_cast<DWORD>(Exe.size())));
   Application().Title = TApplication::TitleFromExeName(Utf8FromWide(Exe));
 
-  const TCommandLine Line = ParseCommandLine(Arguments());
+  const TCommandLine Line = ParseCommandLine(Arguments(), true);
   if (Line.Action != TCommandAction::Window) {
     TConsole Console = Win32Console();
     return RunAction(Line, Console);
@@ -50,9 +50,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
   InstallWin32ErrorBox(nullptr);
   StartRun(Form1, Line);
   TWin32Form Window(Form1);
+  // No desktop to make it on (Wine without a display): the loop would wait for ever.
+  if (!Window.Handle()) {
+    Win32Console().Err(NoWindowMessage("the system made no window"));
+    FinishRun(Form1, ExitNoDisplay);
+    InstallLog().Close();
+    return ExitNoDisplay;
+  }
   Window.ShowFirst(CmdShow);
   const int Result = Window.Run();
-  FinishRun(Form1);
+  FinishRun(Form1, Result);
   InstallLog().Close();
   return Result;
 }

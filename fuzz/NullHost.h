@@ -41,4 +41,8 @@ public:
   std::int64_t WriteBytes(HostByteFile&, const void*, std::int64_t) override { return 0; }
   void CloseFile(HostByteFile& File) override { File.Handle = -1; }
   bool FlushFile(HostByteFile&) override { return false; }
+  bool MakeOwnFolders(const std::string&) override { return false; }
+  void OpenOwnAppending(HostByteFile&, const std::string&) override {}
+  bool ReplaceOwnFile(const std::string&, const std::string&) override { return false; }
+  bool RemoveOwnFile(const std::string&) override { return false; }
 };

@@ -58,6 +58,8 @@ struct THostFileInfo {
   // The name is a symbolic link: what it shows is another name's file.
   bool Link = false;
   int Error = 0; // when Unreadable: why, as an I/O error number (Windows' numbering)
+  // Nothing is there as the name is longer than the system takes.
+  bool TooLong = false;
 
   bool Exists() const { return Kind == File || Kind == Folder; }
   bool SameAs(const THostFileInfo& Other) const {
@@ -115,7 +117,8 @@ public:
   // the process ends, killed too; nullptr when another holds it. A folder
   // the system cannot lock, or cannot open, gives a lock that holds nothing.
   virtual std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) = 0;
-  // Path the way Windows shows it: drive letter and backslashes.
+  // Path the way the user's system writes it, for messages: on Windows
+  // with backslashes, on POSIX the folder it is in on this machine.
   virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
   virtual void RefreshUi() = 0;
@@ -156,6 +159,17 @@ public:
   virtual void CloseFile(HostByteFile& File) = 0;
   // Makes what was written to File durable before it is renamed into place.
   virtual bool FlushFile(HostByteFile& File) = 0;
+
+  // The program's own files (its log), at this machine's own paths taken
+  // as they are: no drive letter mapped, no name matched ignoring case.
+  // Makes Folder and each missing folder above it; whether Folder is one then.
+  virtual bool MakeOwnFolders(const std::string& Folder) = 0;
+  // Opens Path for appending, making it a file when missing: each write
+  // lands whole at its end, whoever else appends meanwhile.
+  virtual void OpenOwnAppending(HostByteFile& File, const std::string& Path) = 0;
+  // Puts From in To's place, a file there included; nothing else there gives way.
+  virtual bool ReplaceOwnFile(const std::string& From, const std::string& To) = 0;
+  virtual bool RemoveOwnFile(const std::string& Path) = 0;
 
   // Between these the host may keep what it has read of the folders it is
   // asked about, and keeps it current through its own changes; a host that

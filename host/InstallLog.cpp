@@ -15,6 +15,15 @@ std::string Now() {
   return Text;
 }
 
+// The log's size, made empty when missing; -1 when it cannot be opened.
+std::int64_t LogSize(THost& Host, const std::string& Path) {
+  HostByteFile File;
+  Host.OpenOwnAppending(File, Path);
+  const std::int64_t Size = Host.FileLength(File);
+  Host.CloseFile(File);
+  return Size;
+}
+
 } // namespace
 
 void TInstallLog::Open(const std::string& Folder) {
@@ -23,14 +32,18 @@ void TInstallLog::Open(const std::string& Folder) {
     return;
   try {
     THost& Host = HostInUse();
-    if (!HostCreateFolders(Folder))
+    if (!Host.MakeOwnFolders(Folder))
       return;
     const std::string Path = Folder + "install.log";
-    if (Host.FindFirstSize(Path) > MaxSize) {
-      Host.RemoveFile(Path + ".1");
-      Host.RenameFile(Path, Path + ".1");
+    std::int64_t Size = LogSize(Host, Path);
+    if (Size > MaxSize) {
+      if (!Host.ReplaceOwnFile(Path, Path + ".1"))
+        Host.RemoveOwnFile(Path);
+      Size = LogSize(Host, Path);
     }
-    FPath = Path;
+    // A log that cannot be kept bounded is not written at all.
+    if (Size >= 0 && Size <= MaxSize)
+      FPath = Path;
   } catch (const std::exception&) {
     // No log then; the run goes on.
   }
@@ -45,14 +58,9 @@ void TInstallLog::Write(const std::string& Line) {
     THost& Host = HostInUse();
     const std::string Text = Now() + " " + Line + "\n";
     HostByteFile File;
-    Host.OpenExisting(File, FPath);
-    if (!File.IsOpen())
-      Host.CreateOrTruncate(File, FPath);
-    if (File.IsOpen()) {
-      Host.Seek(File, Host.FileLength(File));
-      Host.WriteBytes(File, Text.data(), static_cast<std::int64_t>(Text.size()));
-      Host.CloseFile(File);
-    }
+    Host.OpenOwnAppending(File, FPath);
+    Host.WriteBytes(File, Text.data(), static_cast<std::int64_t>(Text.size()));
+    Host.CloseFile(File);
   } catch (const std::exception&) {
     // A log that cannot be written loses the line, nothing else.
   }

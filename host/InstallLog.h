@@ -9,18 +9,20 @@
 
 class TInstallLog {
 public:
-  // A log grown past this is moved to its ".1" name (replacing the older
-  // one) when a run opens it, so the two together stay bounded.
+  // A log grown past this makes way for a new one when a run opens it: it
+  // becomes the ".1" log (replacing the older one), or goes where something
+  // else has that name, so the log never grows on past it.
   static constexpr std::int64_t MaxSize = 256 * 1024;
 
   // Logs from now on to Folder + "install.log", making the folder and its
-  // missing parents; nothing when Folder is empty.
+  // missing parents, at exactly that path; nothing when Folder is empty.
   void Open(const std::string& Folder);
   void Close() { FPath.clear(); }
   bool IsOpen() const { return !FPath.empty(); }
   const std::string& Path() const { return FPath; }
 
-  // Appends one line, the time before it.
+  // Appends one line, the time before it, in one write: lines of runs at
+  // the same time stay whole.
   void Write(const std::string& Line);
 
 private:

@@ -175,6 +175,7 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
       Found.Kind = THostFileInfo::Unreadable;
       Found.Error = InOutCode(errno);
     }
+    Found.TooLong = errno == ENAMETOOLONG;
     return Found;
   }
   Found.Kind = S_ISDIR(Info.st_mode) ? THostFileInfo::Folder : THostFileInfo::File;
@@ -187,7 +188,7 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
 }
 
 std::string TPosixHost::DisplayPath(const std::string& Path) {
-  return WineWindowsPath(Path, WinePrefix());
+  return Native(Path).value_or(Path);
 }
 
 std::string TPosixHost::ExeFolder() {
@@ -351,6 +352,36 @@ std::int64_t TPosixHost::WriteBytes(HostByteFile& File, const void* Buffer, std:
 
 bool TPosixHost::FlushFile(HostByteFile& File) {
   return File.IsOpen() && fsync(static_cast<int>(File.Handle)) == 0;
+}
+
+bool TPosixHost::MakeOwnFolders(const std::string& Folder) {
+  struct stat Info;
+  if (stat(Folder.c_str(), &Info) != 0) {
+    for (std::size_t At = Folder.find('/', 1); At != std::string::npos;
+         At = Folder.find('/', At + 1))
+      mkdir(Folder.substr(0, At).c_str(), 0777);
+    mkdir(Folder.c_str(), 0777);
+  }
+  return stat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+void TPosixHost::OpenOwnAppending(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  // O_NONBLOCK: a FIFO in the file's place fails the open, or a write,
+  // rather than hanging the run.
+  int Fd;
+  do
+    Fd = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  while (Fd < 0 && errno == EINTR);
+  File.Handle = Fd;
+}
+
+bool TPosixHost::ReplaceOwnFile(const std::string& From, const std::string& To) {
+  return rename(From.c_str(), To.c_str()) == 0;
+}
+
+bool TPosixHost::RemoveOwnFile(const std::string& Path) {
+  return unlink(Path.c_str()) == 0;
 }
 
 void TPosixHost::CloseFile(HostByteFile& File) {

@@ -27,8 +27,9 @@ public:
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   // flock on the folder itself; file systems without locks go unlocked.
   std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
-  // Through the prefix's drive letters; a path on none of them keeps its
-  // folders with backslashes.
+  // Where Path is on this machine, as its own programs write it: the
+  // folders a drive letter stands for, the spelling found on disk, slashes.
+  // A path that names no place here stays as it is.
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
@@ -57,6 +58,11 @@ public:
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
+
+  bool MakeOwnFolders(const std::string& Folder) override;
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override;
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override;
+  bool RemoveOwnFile(const std::string& Path) override;
 
   void OpenView() override { FView.Open(); }
   void CloseView() override { FView.Close(); }

@@ -676,6 +676,34 @@ bool TWin32Host::FlushFile(HostByteFile& File) {
   return File.IsOpen() && FCalls->FlushFileBuffers(HandleOf(File));
 }
 
+bool TWin32Host::MakeOwnFolders(const std::string& Folder) {
+  if (FolderExists(Folder))
+    return true;
+  const std::wstring Wide = WideFromUtf8(Folder);
+  // Each level in turn; a drive or a share's name simply refuses.
+  for (std::size_t At = Wide.find_first_of(L"\\/", 1); At != std::wstring::npos;
+       At = Wide.find_first_of(L"\\/", At + 1))
+    FCalls->CreateDirectoryW(Wide.substr(0, At).c_str());
+  FCalls->CreateDirectoryW(Wide.c_str());
+  return FolderExists(Folder);
+}
+
+void TWin32Host::OpenOwnAppending(HostByteFile& File, const std::string& Path) {
+  CloseFile(File);
+  File.Handle = reinterpret_cast<std::intptr_t>(
+      FCalls->CreateFileW(WideFromUtf8(Path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                          ShareAll, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
+}
+
+bool TWin32Host::ReplaceOwnFile(const std::string& From, const std::string& To) {
+  return FCalls->MoveFileExW(WideFromUtf8(From).c_str(), WideFromUtf8(To).c_str(),
+                             MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool TWin32Host::RemoveOwnFile(const std::string& Path) {
+  return FCalls->DeleteFileW(WideFromUtf8(Path).c_str()) != 0;
+}
+
 THost& HostPlatform() {
   static TWin32Host Host;
   return Host;

@@ -68,6 +68,12 @@ public:
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
 
+  bool MakeOwnFolders(const std::string& Folder) override;
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts each write at the end.
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override;
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override;
+  bool RemoveOwnFile(const std::string& Path) override;
+
   // The kernel32 file calls it makes; nullptr gives back the real ones.
   void UseCalls(TWin32Calls* Calls);
 

@@ -313,35 +313,6 @@ std::optional<std::string> WineNativePath(const std::string& Path, const std::st
   return Native;
 }
 
-std::string WineWindowsPath(const std::string& Path, const std::string& Prefix) {
-  std::string Shown = Path;
-  const bool Lettered = Path.size() >= 2 && IsAsciiLetter(Path[0]) && Path[1] == ':';
-  if (!Lettered) {
-    const auto Native = WineNativePath(Path, Prefix);
-    if (Native) {
-      Shown = *Native;
-      std::size_t Longest = 0;
-      for (char Letter = 'a'; Letter <= 'z'; ++Letter) {
-        const auto Root = DriveRoot(Prefix + "/dosdevices/" + Letter + ":");
-        if (!Root)
-          continue;
-        const std::string Start = *Root == "/" ? "" : *Root;
-        const bool Holds = Native->compare(0, Start.size(), Start) == 0 &&
-                           (Native->size() == Start.size() || (*Native)[Start.size()] == '/');
-        if (Holds && (Start.size() > Longest || Longest == 0)) {
-          Longest = Start.size();
-          Shown = std::string(1, static_cast<char>(Letter - 'a' + 'A')) + ":" +
-                  (Native->size() == Start.size() ? "/" : Native->substr(Start.size()));
-        }
-      }
-    }
-  }
-  for (char& C : Shown)
-    if (C == '/')
-      C = '\\';
-  return Shown;
-}
-
 std::optional<std::string> WineNativePath(const std::string& Path) {
   return WineNativePath(Path, WinePrefix());
 }

@@ -28,11 +28,6 @@ std::string WithoutTrailingSlash(std::string Path);
 std::optional<std::string> WineNativePath(const std::string& Path, const std::string& Prefix);
 std::optional<std::string> WineNativePath(const std::string& Path);
 
-// Path as Windows programs under Prefix show it: the drive letter whose
-// folder holds it (the deepest, when drives nest), then its folders with
-// backslashes. A path on no drive keeps its folders, with backslashes.
-std::string WineWindowsPath(const std::string& Path, const std::string& Prefix);
-
 // Whether two UTF-8 names are equal ignoring letter case, as Windows compares
 // file and key names: capitals fold to their small letters as LowerLetter
 // says, but for the dotted capital I; bytes that are not UTF-8 compare as themselves.

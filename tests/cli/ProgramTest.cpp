@@ -2,6 +2,7 @@
 // Q2_PROGRAM, when set, names another binary to test the same way (the one
 // a package installs).
 
+#include "tests/host/HostTestSupport.h"
 #include "tests/support/GamePrefix.h"
 #include "tests/support/OtherCopy.h"
 #include "tests/support/TempFolder.h"
@@ -10,9 +11,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -58,15 +63,18 @@ protected:
     setenv("HOME", FSavedHome.c_str(), 1);
   }
 
-  TRun Run(const std::vector<std::string>& Arguments) {
-    std::string Command = Quoted(Program.string());
+  // Out: where the standard output goes, read back as Out when it is a file of the test's.
+  TRun Run(const std::vector<std::string>& Arguments, const fs::path& Out = {}) {
+    const fs::path OutFile = Out.empty() ? Work / "out" : Out;
+    // A run that hangs ends all the same, with timeout's 124.
+    std::string Command = "timeout 120 " + Quoted(Program.string());
     for (const std::string& Argument : Arguments)
       Command += " " + Quoted(Argument);
-    Command += " >" + Quoted((Work / "out").string()) + " 2>" + Quoted((Work / "err").string());
+    Command += " >" + Quoted(OutFile.string()) + " 2>" + Quoted((Work / "err").string());
     TRun Result;
     const int Status = std::system(Command.c_str());
     Result.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    Result.Out = ReadText(Work / "out");
+    Result.Out = Out.empty() ? ReadText(OutFile) : "";
     Result.Err = ReadText(Work / "err");
     return Result;
   }
@@ -97,35 +105,58 @@ std::string SizesBlock(const std::array<std::size_t, 5>& Sizes) {
 TEST_F(ProgramTest, StatusTellsWhatTheFoldersHold) {
   struct TCase {
     const char* What;
-    bool Register, English, Czech, Backup;
+    const char* Registry; // "": the game's key; nullptr: none
+    bool English, Czech, Backup;
     int Code;
     std::vector<std::string> Shown;
   };
+  // The registry's path, and where it is on this machine.
+  const std::string Game = "Game folder: C:\\Hry\\Quelmar 2 = " + Prefix.Shown();
   const TCase Cases[] = {
       {"the English set",
-       true,
+       "",
        true,
        false,
        false,
        0,
-       {"Game folder: C:\\Hry\\Quelmar 2 (from the registry)", SizesBlock(GamePrefix::EnglishSizes),
-        "Status: Inst:EN Back:No", "Install offered, Restore not offered"}},
+       {Game + " (from the registry)\n",
+        "Game files: " + Prefix.Shown("\\data\\game\\") + "\n" +
+            SizesBlock(GamePrefix::EnglishSizes),
+        "Backup: " + Prefix.Shown("\\data\\game\\Orig_en\\") + "\n", "Status: Inst:EN Back:No",
+        "Install offered, Restore not offered"}},
       {"the Czech set with its backup",
-       true,
+       "",
        false,
        true,
        true,
        0,
        {SizesBlock(GamePrefix::CzechSizes), SizesBlock(GamePrefix::EnglishSizes),
         "Status: Inst:CS Back:OK", "Install not offered, Restore offered"}},
-      {"no key", false, true, false, false, 3, {"Game folder: not found (none in the registry)"}},
+      {"no key", nullptr, true, false, false, 3, {"Game folder: not found (none in the registry)"}},
+      {"a key without its game folder",
+       "",
+       false,
+       false,
+       false,
+       3,
+       {Game + " (from the registry)\n  it holds no game data folder (" +
+        Prefix.Shown("\\data\\game\\") + " is missing)\n"}},
+      {"a Path value of the wrong type",
+       "wine-registry/dword-type.reg",
+       true,
+       false,
+       false,
+       3,
+       {"Game folder: not found (the registry's value is of the wrong type)\n"}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     fs::remove_all(Prefix.Game());
     fs::remove(Prefix.Root() / "system.reg");
-    if (Case.Register)
+    if (Case.Registry && !*Case.Registry)
       Prefix.RegisterGame();
+    else if (Case.Registry)
+      Prefix.CopySystemReg(Fixture(Case.Registry));
     if (Case.English)
       Prefix.PutFiles(Prefix.Data(), GamePrefix::EnglishSizes);
     if (Case.Czech)
@@ -182,7 +213,8 @@ TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyFailsAndChangesNothing) {
     Before.push_back(ReadBytes(Prefix.Data() / Name));
   const TRun Result = Run({"--restore"});
   EXPECT_EQ(Result.Code, 1) << Result.Err;
-  EXPECT_TRUE(Holds(Result.Err, "Orig_en\\Qm2.dei back")) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back"))
+      << Result.Err;
   EXPECT_TRUE(Holds(Result.Err, "Restore did not succeed.")) << Result.Err;
   for (std::size_t K = 0; K < Before.size(); ++K)
     EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
@@ -326,23 +358,78 @@ TEST_F(ProgramTest, InstallsStartedTogetherLeaveOneWholeInstall) {
 
 TEST_F(ProgramTest, WrongCommandLinesGetTheUsage) {
   const std::vector<std::vector<std::string>> Cases = {
-      {"--status", "--bogus"},         {"-reverse", "--install"},  {"--status", "--restore"},
-      {"--install", "--prefix"},       {"--status", "--game-dir"}, {"--status", "--no-accents"},
+      {"--status", "--bogus"},
+      {"-reverse", "--install"},
+      {"--status", "--restore"},
+      {"--install", "--prefix"},
+      {"--status", "--game-dir"},
+      {"--status", "--no-accents"},
       {"--game-dir", "--status", "x"},
+      // Without an action too: an option of the program's kind that it does not know.
+      {"--frobnicate"},
+      {"--Status"},
+      {"--status=1"},
+      {"-reverse", "--bogus"},
+      {"--game-dir", "/a", "--game-dir", "/b"},
+      {"--status", "--status"},
   };
   for (const auto& Arguments : Cases) {
-    SCOPED_TRACE(Arguments.front() + " " + Arguments[1]);
+    std::string Shown;
+    for (const std::string& Argument : Arguments)
+      Shown += Argument + " ";
+    SCOPED_TRACE(Shown);
     const TRun Result = Run(Arguments);
     EXPECT_EQ(Result.Code, 2);
-    EXPECT_TRUE(Holds(Result.Err, "Usage: Quelmar2cz")) << Result.Err;
+    EXPECT_EQ(Result.Err.rfind("Quelmar2cz: ", 0), 0u) << Result.Err;
+    EXPECT_TRUE(Holds(Result.Err, "\nUsage: Quelmar2cz")) << Result.Err;
     EXPECT_EQ(Result.Out, "");
   }
-  const TRun Help = Run({"--help"});
-  EXPECT_EQ(Help.Code, 0);
-  EXPECT_TRUE(Holds(Help.Out, "Usage: Quelmar2cz"));
-  const TRun Version = Run({"--version"});
-  EXPECT_EQ(Version.Code, 0);
-  EXPECT_EQ(Version.Out, std::string("Quelmar2cz ") + Q2_VERSION + "\n");
+}
+
+// The help and the version answer wherever they stand, the first of the
+// two given, whatever else is wrong on the line.
+TEST_F(ProgramTest, TheHelpAndTheVersionWinWhereverTheyStand) {
+  const std::string Version = std::string("Quelmar2cz ") + Q2_VERSION + "\n";
+  const std::pair<std::vector<std::string>, bool> Cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"-?"}, true},
+      {{"--status", "--bogus", "--help"}, true},
+      {{"--game-dir", "-h"}, true},
+      {{"--help", "--version"}, true},
+      {{"--version"}, false},
+      {{"-V"}, false},
+      {{"--version", "--help"}, false},
+      {{"--install", "--restore", "-V"}, false},
+  };
+  for (const auto& [Arguments, Help] : Cases) {
+    SCOPED_TRACE(Arguments.front());
+    const TRun Result = Run(Arguments);
+    EXPECT_EQ(Result.Code, 0);
+    EXPECT_EQ(Result.Err, "");
+    if (Help) {
+      const std::string First = Result.Out.substr(0, Result.Out.find('\n'));
+      EXPECT_TRUE(Holds(First, "Czech localisation")) << First;
+      EXPECT_TRUE(Holds(Result.Out, "\nUsage: Quelmar2cz")) << Result.Out;
+      EXPECT_TRUE(Holds(Result.Out, "7 no display")) << Result.Out;
+    } else {
+      EXPECT_EQ(Result.Out, Version);
+    }
+  }
+}
+
+// Output that does not reach its file fails the run, and says so.
+TEST_F(ProgramTest, AnOutputThatCannotBeWrittenFailsTheRun) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  for (const std::vector<std::string>& Arguments :
+       {std::vector<std::string>{"--status"}, {"--help"}, {"--version"}}) {
+    SCOPED_TRACE(Arguments.front());
+    const TRun Result = Run(Arguments, "/dev/full");
+    EXPECT_EQ(Result.Code, 1);
+    EXPECT_EQ(Result.Err, "Quelmar2cz: cannot write the output: No space left on device\n");
+  }
+  EXPECT_TRUE(Holds(Log(), "exit status 1")) << Log();
 }
 
 TEST_F(ProgramTest, GameDirAndPrefixReplaceTheRegistryAndTheEnvironment) {
@@ -358,7 +445,11 @@ TEST_F(ProgramTest, GameDirAndPrefixReplaceTheRegistryAndTheEnvironment) {
   }
   const TRun Status = Run({"--status", "--game-dir", (Other / "Quelmar").string()});
   EXPECT_EQ(Status.Code, 0) << Status.Err;
-  EXPECT_TRUE(Holds(Status.Out, "(given with --game-dir)")) << Status.Out;
+  EXPECT_TRUE(Holds(Status.Out,
+                    "Game folder: " + (Other / "Quelmar").string() + " (given with --game-dir)\n"))
+      << Status.Out;
+  // As the disk spells it, with slashes.
+  EXPECT_TRUE(Holds(Status.Out, "Game files: " + Data.string() + "/\n")) << Status.Out;
   EXPECT_TRUE(Holds(Status.Out, SizesBlock(GamePrefix::EnglishSizes))) << Status.Out;
   const TRun Install = Run({"--install", "--game-dir=" + (Other / "Quelmar").string()});
   EXPECT_EQ(Install.Code, 0) << Install.Err;
@@ -391,7 +482,7 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
   const std::string Text = Log();
   const std::string Data = "C:\\Hry\\Quelmar 2\\data\\game\\";
   const std::vector<std::string> Expected = {
-      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line",
+      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --install\n",
       "checked " + Data +
           ": Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, game.dlg "
           "59603, total 169843: the English set",
@@ -404,8 +495,15 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
           "Orig_en\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, "
           "game.dlg 59603, total 169843: the English set",
       "final status: CS instalována / Inst:CS / Back:OK",
+      "exit status 0\n",
+      // A refused install says so, unlike a look at the status.
+      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --install\n",
       "final status:  / Inst:CS / Back:OK",
+      "exit status 4\n",
+      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --status\n",
       "error box: Invalid data type for 'Path'",
+      "game folder: - (the registry's value is of the wrong type)",
+      "exit status 3\n",
   };
   std::size_t At = 0;
   for (const std::string& Line : Expected) {
@@ -426,6 +524,14 @@ TEST_F(ProgramTest, ALogThatCannotBeWrittenStopsNothing) {
   EXPECT_EQ(Install.Code, 0) << Install.Err;
   EXPECT_EQ(Install.Err, "");
   EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg"), Asset("game.dlg"));
+
+  // A pipe where the log should be, nobody reading it, holds nothing up.
+  setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  fs::create_directories(State / "Quelmar2cz");
+  ASSERT_EQ(mkfifo((State / "Quelmar2cz" / "install.log").c_str(), 0600), 0);
+  const TRun Restore = Run({"--restore"});
+  EXPECT_EQ(Restore.Code, 0) << Restore.Err;
+  EXPECT_EQ(ReadBytes(Prefix.Data() / "game.dlg").size(), GamePrefix::EnglishSizes[4]);
 }
 
 TEST_F(ProgramTest, ALogPastItsBoundMakesWayForANewOne) {
@@ -445,6 +551,147 @@ TEST_F(ProgramTest, ALogPastItsBoundMakesWayForANewOne) {
   EXPECT_EQ(Log().rfind(Fresh, 0), 0u);
   EXPECT_GT(Log().size(), Fresh.size());
   EXPECT_EQ(ReadText(Folder / "install.log.1"), Long);
+}
+
+// Every line of runs that log at the same time lands whole: each is
+// appended in one write at the log's end, whatever the others write.
+TEST_F(ProgramTest, RunsAtTheSameTimeKeepEveryLineOfTheLogWhole) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  constexpr int Runs = 20;
+  std::vector<pid_t> Children;
+  for (int K = 0; K < Runs; ++K) {
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      execl(Program.c_str(), Program.c_str(), "--status", nullptr);
+      _exit(127);
+    }
+    Children.push_back(Child);
+  }
+  for (const pid_t Child : Children) {
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+  // What one run logs, each line once.
+  const std::vector<std::string> OneRun = {
+      std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --status",
+      "checked C:\\Hry\\Quelmar 2\\data\\game\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, "
+      "Qm2.msg 10161, game.dlg 59603, total 169843: the English set",
+      "checked C:\\Hry\\Quelmar 2\\data\\game\\Orig_en\\: total 0: neither set",
+      "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
+      "game folder: C:\\Hry\\Quelmar 2 (from the registry)",
+      "final status:  / Inst:EN / Back:No",
+      "exit status 0",
+  };
+  std::map<std::string, int> Seen;
+  std::istringstream Lines(Log());
+  for (std::string Line; std::getline(Lines, Line);) {
+    // "2026-12-25 17:51:36Z " before each line.
+    ASSERT_GT(Line.size(), 21u) << Line;
+    EXPECT_EQ(Line[10], ' ') << Line;
+    EXPECT_EQ(Line.substr(19, 2), "Z ") << Line;
+    ++Seen[Line.substr(21)];
+  }
+  std::map<std::string, int> Expected;
+  for (const std::string& Line : OneRun)
+    Expected[Line] = Runs;
+  EXPECT_EQ(Seen, Expected);
+}
+
+// The log goes exactly where the README says, however the names of the
+// folders around it are spelled: the program's own files are no game files.
+TEST_F(ProgramTest, TheLogIsKeptInTheFolderNamedForItAsSpelled) {
+  fs::create_directories(State / "quelmar2cz");
+  Run({"--status"});
+  EXPECT_TRUE(Holds(Log(), "== Quelmar2cz")) << Log();
+  EXPECT_TRUE(fs::is_empty(State / "quelmar2cz"));
+
+  // Folders above it that are missing are made, as spelled.
+  setenv("XDG_STATE_HOME", (State / "Deeper" / "State").c_str(), 1);
+  fs::create_directories(State / "deeper" / "state");
+  Run({"--status"});
+  EXPECT_TRUE(fs::is_regular_file(State / "Deeper" / "State" / "Quelmar2cz" / "install.log"));
+  EXPECT_TRUE(fs::is_empty(State / "deeper" / "state"));
+}
+
+// Whatever has the old log's name, a log past its bound makes way for a
+// new one all the same: the two stay within the bound and a run more.
+TEST_F(ProgramTest, NothingInTheOldLogsPlaceLetsTheLogGrowPastItsBound) {
+  const fs::path Folder = State / "Quelmar2cz";
+  const std::string Long(300 * 1024, '#');
+  struct TCase {
+    const char* What;
+    std::function<void(const fs::path&)> Make;
+  };
+  const TCase Cases[] = {
+      {"a folder", [](const fs::path& Old) { fs::create_directories(Old / "inside"); }},
+      {"a link to a folder",
+       [&](const fs::path& Old) {
+         fs::create_directories(Work / "elsewhere");
+         fs::create_directory_symlink(Work / "elsewhere", Old);
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+    WriteText(Folder / "install.log", Long);
+    Case.Make(Folder / "install.log.1");
+    for (int Round = 0; Round < 3; ++Round)
+      Run({"--status"});
+    EXPECT_LT(fs::file_size(Folder / "install.log"), 64u * 1024);
+    EXPECT_EQ(Log().find('#'), std::string::npos);
+    EXPECT_TRUE(Holds(Log(), "== Quelmar2cz")) << Log();
+  }
+  EXPECT_TRUE(fs::is_empty(Work / "elsewhere"));
+}
+
+// Without a display for the window, the program says so in one line and
+// ends, rather than letting Qt abort it.
+TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoAndEnds) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  struct TCase {
+    const char* What;
+    std::optional<std::string> Platform, Display;
+    std::vector<std::string> Arguments;
+  };
+  const TCase Cases[] = {
+      {"no platform named, no display", std::nullopt, std::nullopt, {}},
+      {"-v, not the program's own", std::nullopt, std::nullopt, {"-v"}},
+      {"xcb without DISPLAY", "xcb", std::nullopt, {"-reverse"}},
+      {"wayland without WAYLAND_DISPLAY", "wayland", ":0", {}},
+      // The display named is not there: Qt finds out itself.
+      {"xcb on a display nobody serves", "xcb", ":4242", {}},
+      {"a platform Qt does not have", "no-such-platform", std::nullopt, {}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    TScopedEnv Platform("QT_QPA_PLATFORM", Case.Platform);
+    TScopedEnv Display("DISPLAY", Case.Display);
+    TScopedEnv Wayland("WAYLAND_DISPLAY", std::nullopt);
+    TScopedEnv Session("XDG_SESSION_TYPE", std::nullopt);
+    const TRun Result = Run(Case.Arguments);
+    EXPECT_EQ(Result.Code, 7);
+    EXPECT_EQ(Result.Out, "");
+    EXPECT_EQ(Result.Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Result.Err;
+    EXPECT_TRUE(Holds(Result.Err, "Quelmar2cz --help")) << Result.Err;
+    EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1) << Result.Err;
+  }
+}
+
+// A game folder whose path the system cannot take is named for what it is.
+TEST_F(ProgramTest, AGameFolderTooLongForTheSystemIsCalledSo) {
+  std::string Deep = Work.Path().string();
+  while (Deep.size() <= 4096)
+    Deep += "/Quelmar 2";
+  const TRun Result = Run({"--status", "--game-dir", Deep});
+  EXPECT_EQ(Result.Code, 3);
+  EXPECT_TRUE(Holds(Result.Out, "\n  its path is too long for this system\n")) << Result.Out;
 }
 
 TEST_F(ProgramTest, ListPrefixesTellsWhichHoldTheGame) {
@@ -472,7 +719,7 @@ TEST_F(ProgramTest, OtherArgumentsWithoutAnActionOpenTheWindow) {
   ASSERT_GE(Child, 0);
   if (Child == 0) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    execl(Program.c_str(), Program.c_str(), "--bogus", "-reverse", "-platform", "none", nullptr);
+    execl(Program.c_str(), Program.c_str(), "file.txt", "-reverse", "-platform", "none", nullptr);
     _exit(127);
   }
   // Until the start-up's last line is in the log, or the program has ended.

@@ -377,9 +377,8 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
         EXPECT_TRUE(Errors.empty()) << Where;
       } else {
         ASSERT_EQ(Errors.size(), 1u) << Where;
-        const std::string Data = Own.GameWindowsPath() + "\\data\\game\\";
-        EXPECT_EQ(Errors[0].rfind("Cannot move file " + Data + "Orig_en\\Qm2.dei back\n", 0), 0u)
-            << Where;
+        const std::string Backup = Own.Shown("\\data\\game\\Orig_en\\Qm2.dei");
+        EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + " back\n", 0), 0u) << Where;
         EXPECT_EQ(F.Label6->Caption(), "Inst:EN") << Where;
       }
       EXPECT_TRUE(FilesIn(Own.Data()) == English) << Where << ": English files lost";
@@ -424,7 +423,7 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackNamesOnlyTheFilesTher
   std::string Expected;
   for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "game.dlg"})
     Expected += (Expected.empty() ? "" : "\n") + std::string("Cannot move file ") +
-                Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\" + Name + " back";
+                Prefix.Shown("\\data\\game\\Orig_en\\") + Name + " back";
   EXPECT_EQ(Errors, (std::vector<std::string>{Expected + "."}));
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
 }

@@ -359,8 +359,7 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
   TBoxWatcher Watcher;
   QTest::mouseClick(Find("Button2"), Qt::LeftButton);
   EXPECT_EQ(Watcher.Shown, 1);
-  EXPECT_EQ(Watcher.Text,
-            "Cannot create file " + Prefix.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
+  EXPECT_EQ(Watcher.Text, "Cannot create file " + Prefix.Shown("\\data\\game\\Qm2.dei") + ".");
   EXPECT_EQ(Watcher.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_TRUE(Watcher.HadParent);
   // The handler ended there; the window goes on.

@@ -170,6 +170,48 @@ TEST_F(PosixHostTest, MoveReplacingPutsNoFolderAnywhere) {
   }
 }
 
+// The program's own files (its log) at their paths as given: folders made
+// at every level even beside one spelled otherwise, each write appended at
+// the end whoever wrote last, an old copy replaced, a folder never.
+TEST_F(PosixHostTest, TheProgramsOwnFilesAreAppendedToAndRotatedAsNamed) {
+  fs::create_directories(Temp / "state" / "quelmar2cz");
+  EXPECT_TRUE(Host.MakeOwnFolders(At("State/Quelmar2cz/")));
+  EXPECT_TRUE(fs::is_directory(Temp / "State" / "Quelmar2cz"));
+  EXPECT_TRUE(Host.MakeOwnFolders(At("State/Quelmar2cz")));
+  WriteText(Temp / "Blocked", "");
+  EXPECT_FALSE(Host.MakeOwnFolders(At("Blocked/Quelmar2cz/")));
+  const std::string Log = At("State/Quelmar2cz/install.log");
+  HostByteFile First, Second;
+  Host.OpenOwnAppending(First, Log);
+  Host.OpenOwnAppending(Second, Log);
+  ASSERT_TRUE(First.IsOpen() && Second.IsOpen());
+  const std::pair<HostByteFile*, std::string> Writes[] = {
+      {&First, "one\n"}, {&Second, "two\n"}, {&First, "three\n"}};
+  for (const auto& [File, Line] : Writes)
+    EXPECT_EQ(Host.WriteBytes(*File, Line.data(), static_cast<std::int64_t>(Line.size())),
+              static_cast<std::int64_t>(Line.size()));
+  EXPECT_EQ(Host.FileLength(First), 14);
+  Host.CloseFile(First);
+  Host.CloseFile(Second);
+  const auto Text = [](const fs::path& File) {
+    const std::vector<std::uint8_t> Bytes = ReadBytes(File);
+    return std::string(Bytes.begin(), Bytes.end());
+  };
+  EXPECT_EQ(Text(Temp / "State" / "Quelmar2cz" / "install.log"), "one\ntwo\nthree\n");
+  EXPECT_TRUE(fs::is_empty(Temp / "state" / "quelmar2cz"));
+
+  WriteText(Temp / "State" / "Quelmar2cz" / "install.log.1", "older");
+  EXPECT_TRUE(Host.ReplaceOwnFile(Log, Log + ".1"));
+  EXPECT_EQ(Text(Temp / "State" / "Quelmar2cz" / "install.log.1"), "one\ntwo\nthree\n");
+  WriteText(Temp / "State" / "Quelmar2cz" / "install.log", "new");
+  fs::remove(Temp / "State" / "Quelmar2cz" / "install.log.1");
+  fs::create_directories(Temp / "State" / "Quelmar2cz" / "install.log.1" / "inside");
+  EXPECT_FALSE(Host.ReplaceOwnFile(Log, Log + ".1"));
+  EXPECT_TRUE(Host.RemoveOwnFile(Log));
+  EXPECT_FALSE(fs::exists(Temp / "State" / "Quelmar2cz" / "install.log"));
+  EXPECT_TRUE(fs::exists(Temp / "State" / "Quelmar2cz" / "install.log.1" / "inside"));
+}
+
 TEST_F(PosixHostTest, RenameFileMovesIntoAFolder) {
   fs::create_directories(Temp / "Orig_en");
   WritePlaceholder(Temp / "Qm2.dei", 100, 1);
@@ -371,17 +413,22 @@ TEST_F(WriteStreamFileTest, CopiesCountBytesFromThePosition) {
 TEST_F(WriteStreamFileTest, ThrowsTheProgramsTexts) {
   TTestPrefix Prefix;
   fs::create_directories(Temp / "Folder");
-  const std::vector<std::string> CannotCreate = {
-      At("Missing\\Ftemp.txt"), "C:\\Hry\\Missing\\Ftemp.txt", "Q:\\Ftemp.txt", At("Folder"), "",
+  // Each named where it is on this machine.
+  const std::pair<std::string, std::string> CannotCreate[] = {
+      {At("Missing\\Ftemp.txt"), At("Missing/Ftemp.txt")},
+      {"C:\\Hry\\Missing\\Ftemp.txt", (Prefix.DriveC() / "Hry/Missing/Ftemp.txt").string()},
+      {"Q:\\Ftemp.txt", "Q:\\Ftemp.txt"},
+      {At("Folder"), At("Folder")},
+      {"", ""},
   };
-  for (const std::string& Path : CannotCreate) {
+  for (const auto& [Path, Shown] : CannotCreate) {
     SCOPED_TRACE(Path);
     Stream.SetPosition(0);
     try {
       Host.WriteStreamFile(Path, Stream, 10);
       ADD_FAILURE() << "no error";
     } catch (const EFCreateError& Error) {
-      EXPECT_EQ(Error.Message(), "Cannot create file " + Backslashed(Path));
+      EXPECT_EQ(Error.Message(), "Cannot create file " + Shown);
     }
   }
   EXPECT_FALSE(fs::exists(Temp / "Missing"));

@@ -388,14 +388,21 @@ TEST_F(PosixMoveTest, AFileHeldByAPlayersProcessIsFoundPastOnesThatCannotBeLooke
   EXPECT_EQ(Found, At("Qm2.msg"));
 }
 
-TEST_F(PosixMoveTest, PathsAreShownTheWayWindowsWritesThem) {
+// A message names a file where this machine has it, in the spelling found
+// on disk, as the player's own programs write it.
+TEST_F(PosixMoveTest, PathsAreShownWhereTheyAreOnThisMachine) {
   TTestPrefix Prefix;
   TPosixHost Host;
-  fs::create_directories(Prefix.DriveC() / "Hry" / "Quelmar 2");
-  const std::string Native = (Prefix.DriveC() / "Hry" / "Quelmar 2").string();
-  EXPECT_EQ(Host.DisplayPath(Native + "\\data\\game\\Qm2.dei"),
-            "C:\\Hry\\Quelmar 2\\data\\game\\Qm2.dei");
-  EXPECT_EQ(Host.DisplayPath("C:\\Hry/Quelmar 2"), "C:\\Hry\\Quelmar 2");
-  // Outside every drive of the prefix: the folders, as Windows would write them.
-  EXPECT_EQ(Host.DisplayPath(At("Ftemp.txt")), Backslashed(At("Ftemp.txt")));
+  fs::create_directories(Prefix.DriveC() / "Hry" / "Quelmar 2" / "data");
+  const std::string Game = (Prefix.DriveC() / "Hry" / "Quelmar 2").string();
+  const std::pair<std::string, std::string> Cases[] = {
+      {Game + "\\data\\game\\Qm2.dei", Game + "/data/game/Qm2.dei"},
+      {"C:\\Hry/Quelmar 2", Game},
+      {"c:\\HRY\\quelmar 2\\DATA\\Orig_en\\", Game + "/data/Orig_en/"},
+      {At("Ftemp.txt"), At("Ftemp.txt")},
+      // A drive the prefix lacks names no place here: as it was given.
+      {"Q:\\Hry\\Ftemp.txt", "Q:\\Hry\\Ftemp.txt"},
+  };
+  for (const auto& [Path, Shown] : Cases)
+    EXPECT_EQ(Host.DisplayPath(Path), Shown) << Path;
 }

@@ -255,6 +255,44 @@ TEST_F(Win32HostTest, FoldersAreMadeOneAtATime) {
   EXPECT_FALSE(fs::exists(Folder / "no"));
 }
 
+// The program's own files (its log): folders made at every level, each
+// write appended at the end whoever wrote last, an old copy replaced, and
+// nothing that is no file given way to.
+TEST_F(Win32HostTest, TheProgramsOwnFilesAreAppendedToAndRotated) {
+  EXPECT_TRUE(Host.MakeOwnFolders(In("State\\Quelmar2cz\\")));
+  EXPECT_TRUE(fs::is_directory(Folder / "State" / "Quelmar2cz"));
+  EXPECT_TRUE(Host.MakeOwnFolders(In("State\\Quelmar2cz")));
+  const std::string Log = In("State\\Quelmar2cz\\install.log");
+  HostByteFile First, Second;
+  Host.OpenOwnAppending(First, Log);
+  Host.OpenOwnAppending(Second, Log);
+  ASSERT_TRUE(First.IsOpen() && Second.IsOpen());
+  const std::pair<HostByteFile*, std::string> Writes[] = {
+      {&First, "one\n"}, {&Second, "two\n"}, {&First, "three\n"}};
+  for (const auto& [File, Line] : Writes)
+    EXPECT_EQ(Host.WriteBytes(*File, Line.data(), static_cast<std::int64_t>(Line.size())),
+              static_cast<std::int64_t>(Line.size()));
+  EXPECT_EQ(Host.FileLength(First), 14);
+  Host.CloseFile(First);
+  Host.CloseFile(Second);
+  const auto Text = [](const fs::path& File) {
+    const std::vector<std::uint8_t> Bytes = ReadBytes(File);
+    return std::string(Bytes.begin(), Bytes.end());
+  };
+  EXPECT_EQ(Text(Folder / "State" / "Quelmar2cz" / "install.log"), "one\ntwo\nthree\n");
+
+  WriteText(Folder / "State" / "Quelmar2cz" / "install.log.1", "older");
+  EXPECT_TRUE(Host.ReplaceOwnFile(Log, Log + ".1"));
+  EXPECT_EQ(Text(Folder / "State" / "Quelmar2cz" / "install.log.1"), "one\ntwo\nthree\n");
+  WriteText(Folder / "State" / "Quelmar2cz" / "install.log", "new");
+  fs::remove(Folder / "State" / "Quelmar2cz" / "install.log.1");
+  fs::create_directories(Folder / "State" / "Quelmar2cz" / "install.log.1" / "inside");
+  EXPECT_FALSE(Host.ReplaceOwnFile(Log, Log + ".1"));
+  EXPECT_TRUE(Host.RemoveOwnFile(Log));
+  EXPECT_FALSE(fs::exists(Folder / "State" / "Quelmar2cz" / "install.log"));
+  EXPECT_TRUE(fs::exists(Folder / "State" / "Quelmar2cz" / "install.log.1" / "inside"));
+}
+
 TEST_F(Win32HostTest, RenameNeverReplaces) {
   WriteText(Folder / "from", "from");
   WriteText(Folder / "to", "to");

@@ -61,7 +61,7 @@ TEST_F(InstallerTest, HeaderReportShowsATemporaryFileThatCannotBeMade) {
   Run([&] { F.Button8Click(F.Button8); });
   // In the same form as every other path the error box shows.
   EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
-                                              Backslashed(ExeFolder / "Ftemp.txt") + "."}));
+                                              ShownPath(ExeFolder / "Ftemp.txt") + "."}));
   EXPECT_EQ(F.Memo1->Lines().Lines(), (std::vector<std::string>{"Qm2.dei 4"}));
 }
 

@@ -24,10 +24,9 @@ TEST_F(InstallerTest, AFileHeldByAnotherProcessStopsInstallAndRestoreBeforeAnyth
     THoldingChild Game([&] { return open((Own.Data() / "Qm2.msg").c_str(), O_RDONLY) >= 0; });
     ASSERT_TRUE(Game.Holding());
     Click(Button);
-    EXPECT_EQ(Errors, (std::vector<std::string>{
-                          "Soubor " + Own.GameWindowsPath() +
-                          "\\data\\game\\Qm2.msg má otevřený jiný program, nejspíš hra. Hru "
-                          "nejprve ukončete."}));
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Soubor " + Own.Shown("\\data\\game\\Qm2.msg") +
+                                                " má otevřený jiný program, nejspíš hra. Hru "
+                                                "nejprve ukončete."}));
     EXPECT_EQ(FilesIn(Own.Data()), Data) << Installed;
     EXPECT_EQ(FilesIn(Own.Backup()), Backup) << Installed;
     ASSERT_TRUE(Button->Enabled()) << Installed;
@@ -64,10 +63,10 @@ TEST_F(InstallerTest, ABackupFileHeldByAnotherProcessStopsInstallAndRestoreBefor
     THoldingChild Held([&] { return open((Own.Backup() / "Qm2.dei").c_str(), O_RDONLY) >= 0; });
     ASSERT_TRUE(Held.Holding());
     Click(Button);
-    EXPECT_EQ(Errors, (std::vector<std::string>{
-                          "Soubor " + Own.GameWindowsPath() +
-                          "\\data\\game\\Orig_en\\Qm2.dei má otevřený jiný program, nejspíš hra. "
-                          "Hru nejprve ukončete."}));
+    EXPECT_EQ(Errors,
+              (std::vector<std::string>{"Soubor " + Own.Shown("\\data\\game\\Orig_en\\Qm2.dei") +
+                                        " má otevřený jiný program, nejspíš hra. "
+                                        "Hru nejprve ukončete."}));
     EXPECT_EQ(FilesIn(Own.Data()), Data);
     EXPECT_EQ(FilesIn(Own.Backup()), Backup);
     EXPECT_TRUE(Button->Enabled());

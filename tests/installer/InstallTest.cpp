@@ -140,9 +140,8 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   StartOnEnglish();
   Host.FailKind(THostCall::CreateFolder);
   Click(Form->Button2);
-  EXPECT_EQ(Errors,
-            (std::vector<std::string>{"Unable to create directory " + Prefix.GameWindowsPath() +
-                                      "\\data\\game\\Orig_en."}));
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Unable to create directory " +
+                                              Prefix.Shown("\\data\\game\\Orig_en") + "."}));
   EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   // Nothing changed, so Install is offered again.
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
@@ -171,8 +170,8 @@ TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
       Host.FailCall(Number);
   };
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Qm2.min."}));
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
+                                              Prefix.Shown("\\data\\game\\Qm2.min") + "."}));
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
   ExpectEnglishInPlace();
   for (const char* Name : GamePrefix::Names) {
@@ -247,8 +246,8 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
     }
     fs::permissions(Own.Data(), fs::perms::all);
     if (GameReadOnly) {
-      EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
-                                                  "\\data\\game\\Qm2.dei."}));
+      EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
+                                                  Own.Shown("\\data\\game\\Qm2.dei") + "."}));
       EXPECT_EQ(FilesIn(Own.Data()), Originals);
       EXPECT_TRUE(F.Button2->Enabled());
     } else {
@@ -274,7 +273,7 @@ TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
     Click(F.Button2);
     Host.PassKind(Fault);
     ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], "Cannot create file " + Own.GameWindowsPath() + "\\data\\game\\Qm2.dei.");
+    EXPECT_EQ(Errors[0], "Cannot create file " + Own.Shown("\\data\\game\\Qm2.dei") + ".");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     // Found out before anything moved: the English files stay, Install is offered again.
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -349,8 +348,8 @@ TEST_F(InstallTest, GameFilesThatAreLinksAreRefusedBeforeAnythingMoves) {
     ASSERT_EQ(F.Label6->Caption(), "Inst:EN") << Relative;
     Click(F.Button2);
     ASSERT_EQ(Errors.size(), 1u) << Relative;
-    EXPECT_EQ(Errors[0], "Soubor " + Own.GameWindowsPath() +
-                             "\\data\\game\\Qm2.dem je jen odkaz na soubor jinde, ne soubor hry. "
+    EXPECT_EQ(Errors[0], "Soubor " + Own.Shown("\\data\\game\\Qm2.dem") +
+                             " je jen odkaz na soubor jinde, ne soubor hry. "
                              "Instalace nic nepřesunula; odkaz nahraďte souborem samotným.");
     EXPECT_TRUE(fs::is_symlink(Own.Data() / "Qm2.dem"));
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -428,8 +427,8 @@ TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBa
   WritePlaceholder(Prefix.Backup() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 1, 6);
   const auto Stale = FilesIn(Prefix.Backup());
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Qm2.dei."}));
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
+                                              Prefix.Shown("\\data\\game\\Qm2.dei") + "."}));
   EXPECT_NE(Form->Label5->Caption(), "CS instalována");
   ExpectEnglishInPlace();
   EXPECT_EQ(FilesIn(Prefix.Backup()), Stale);
@@ -475,8 +474,8 @@ TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
     };
     Click(F.Button2);
     Host.BeforeCall = nullptr;
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.GameWindowsPath() +
-                                                "\\data\\game\\" + Case.Named + "."}));
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.Shown("\\data\\game\\") +
+                                                Case.Named + "."}));
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))
       EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
@@ -501,8 +500,8 @@ TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   };
   Click(Form->Button2);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\game.dlg."}));
+  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
+                                              Prefix.Shown("\\data\\game\\game.dlg") + "."}));
   ExpectEnglishBackedUp();
   EXPECT_NE(Form->Label5->Caption(), "CS instalována");
   EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
@@ -543,8 +542,8 @@ TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) 
     Click(F.Button2);
     Host.BeforeCall = nullptr;
     const char* Name = GamePrefix::Names[static_cast<std::size_t>(Failing - 1)];
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " + Own.GameWindowsPath() +
-                                                "\\data\\game\\" + Name + "."}));
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
+                                                Own.Shown("\\data\\game\\") + Name + "."}));
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     EXPECT_EQ(FilesIn(Own.Backup()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))

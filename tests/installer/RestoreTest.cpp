@@ -98,7 +98,7 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   Host.FailKind(THostCall::MoveReplacing);
   Click(F.Button6);
   ASSERT_EQ(Errors.size(), 1u);
-  const std::string Backup = Prefix.GameWindowsPath() + "\\data\\game\\Orig_en\\";
+  const std::string Backup = Prefix.Shown("\\data\\game\\Orig_en\\");
   EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + "Qm2.dei back\n", 0), 0u);
   EXPECT_NE(Errors[0].find("game.dlg back."), std::string::npos);
   EXPECT_EQ(FilesIn(Prefix.Data()).size(), 5u);
@@ -212,8 +212,9 @@ TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
   ASSERT_EQ(F.Label7->Caption(), "Back:OK");
   ASSERT_TRUE(F.Button6->Enabled());
   Click(F.Button6);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(Errors,
+            (std::vector<std::string>{"Cannot move file " +
+                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back."}));
   EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
   EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
   EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
@@ -230,8 +231,9 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedMidwayLeavesTheWindowShowingTheSpli
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.min back."}));
+  EXPECT_EQ(Errors,
+            (std::vector<std::string>{"Cannot move file " +
+                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.min") + " back."}));
   EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.min"), English[2]);
   EXPECT_EQ(F.Label6->Caption(), InterruptedGameWord);
   EXPECT_EQ(F.Label7->Caption(), InterruptedBackupWord);
@@ -260,8 +262,9 @@ TEST_F(RestoreTest, ABackupNameThatCannotBeRemovedIsReported) {
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Prefix.GameWindowsPath() +
-                                              "\\data\\game\\Orig_en\\Qm2.dei back."}));
+  EXPECT_EQ(Errors,
+            (std::vector<std::string>{"Cannot move file " +
+                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back."}));
   EXPECT_EQ(FilesIn(Prefix.Data()), English);
   EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.dei"));
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: the .deb checked by Debian's tools and
 # its program run from an unpacked root the way the build's is tested, the
-# tarball unpacked and its menu entry installed for one user.
+# tarball built twice to the same bytes, its bundle read (run paths, qt.conf,
+# licences, the glibc the README names), unpacked and its menu entry
+# installed for one user.
 #
 #   tests/packaging/check.sh BUILD_DIR     (after cpack in BUILD_DIR)
 set -euo pipefail
 
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
 ID=cz.quelmar2.Quelmar2cz
 DEB=$(ls "$BUILD"/packages/*.deb)
@@ -43,24 +46,86 @@ dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not d
 others=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^lib' || true)
 [ -z "$others" ] || fail "the .deb depends on more than the libraries the program links: $others"
 
-echo "-- both archives: members in the order of their names, root as owner"
-# With the separator below every other character, a sorted listing is the
-# order in which each folder's names are sorted, folders before their files.
-sorted() { tr '/' '\001' | LC_ALL=C sort -c 2>/dev/null; }
-dpkg-deb --fsys-tarfile "$DEB" | tar -t | sorted || fail "the .deb's members are not sorted"
-tar -tzf "$TGZ" | sorted || fail "the tarball's members are not sorted"
-owners=$( (dpkg-deb --fsys-tarfile "$DEB" | tar -tv --numeric-owner && tar -tvzf "$TGZ" --numeric-owner) |
-  awk '{print $2}' | sort -u)
-[ "$owners" = "0/0" ] || fail "archive members owned by $(echo $owners)"
+# Each folder's members (paths on standard input) in the byte order of their
+# names, whatever order the disk listed them in.
+sorted_by_name() {
+  LC_ALL=C awk '{
+    path = $0; sub(/\/$/, "", path)
+    parent = path; if (!sub(/\/[^\/]*$/, "", parent)) parent = ""
+    name = substr(path, length(parent) + 1)
+    if ((parent in last) && last[parent] >= name) { print "packages: FAILED: " $0 " comes after " last[parent] > "/dev/stderr"; bad = 1 }
+    last[parent] = name
+  } END { exit bad }'
+}
+
+echo "-- the .deb's members sorted by name, of owner 0/0"
+dpkg-deb --fsys-tarfile "$DEB" | tar -t | sorted_by_name || fail "the .deb's members are not sorted by name"
+owners=$(dpkg-deb --fsys-tarfile "$DEB" | tar -tv --numeric-owner | awk '{print $2}' | sort -u)
+[ "$owners" = "0/0" ] || fail "the .deb's members are owned by $(echo $owners)"
 
 echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
 Q2_PROGRAM="$WORK/root/usr/bin/Quelmar2cz" "$BUILD/tests/cli/ProgramTests" --gtest_brief=1
 
-echo "-- the tarball, unpacked anywhere, and its menu entry"
+echo "-- the tarball: the same bytes from a second build, members of owner 0 at the commit's time"
+cp "$TGZ" "$WORK/first.tar.gz"
+# The second by another user (1000 in a namespace of its own) under another umask.
+unshare --user --map-user=1000 --map-group=1000 bash -c 'umask 077 && bash "$0" "$1" >/dev/null' \
+  "$ROOT/packaging/bundle.sh" "$BUILD"
+cmp "$WORK/first.tar.gz" "$TGZ" || fail "two builds of the tarball differ"
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}
+stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
+# Without names beside the numbers: tar shows 0/0 only where it stored no user name.
+TZ=UTC tar -tvzf "$TGZ" >"$WORK/members"
+others=$(grep -v "^[^ ]* 0/0 .* $stamp " "$WORK/members" || true)
+[ -z "$others" ] || fail "members not of owner 0/0 or not at $stamp: $others"
+tar -tzf "$TGZ" | sorted_by_name || fail "the tarball's members are not sorted by name"
+
+echo "-- the tarball's bundle"
 mkdir -p "$WORK/unpacked here"
 tar -xzf "$TGZ" -C "$WORK/unpacked here"
-PROGRAM=$(ls "$WORK/unpacked here"/*/bin/Quelmar2cz)
+TOP=$(ls -d "$WORK/unpacked here"/*/)
+PROGRAM="${TOP}bin/Quelmar2cz"
+grep -qx "Plugins = plugins" "${TOP}bin/qt.conf" || fail "qt.conf does not point Qt at the bundled plugins"
+[ -f "${TOP}plugins/platforms/libqxcb.so" ] && [ -f "${TOP}plugins/platforms/libqwayland-generic.so" ] &&
+  [ -f "${TOP}plugins/platforms/libqoffscreen.so" ] || fail "a platform plugin is missing"
+# Each file finds the libraries from where it lies, never from this machine's folders.
+elves=("$PROGRAM" "${TOP}"lib/*.so* "${TOP}"plugins/*/*.so)
+for file in "${elves[@]}"; do
+  runpath=$(objdump -p "$file" | awk '$1 == "RUNPATH" {print $2}')
+  case ${file#"$TOP"} in
+  bin/*) want='$ORIGIN/../lib' ;;
+  lib/*) want='$ORIGIN' ;;
+  *) want='$ORIGIN/../../lib' ;;
+  esac
+  [ "$runpath" = "$want" ] || fail "${file#"$TOP"} has the run path \"$runpath\", not $want"
+done
+LIBRARIES="${TOP}share/doc/quelmar2cz/LIBRARIES"
+arch=$(dpkg --print-architecture)
+for file in "${TOP}"lib/*; do
+  soname=$(basename "$file")
+  ! grep -qxF "$soname" "$ROOT/packaging/system-libraries" || fail "the bundle carries $soname, which the system provides"
+  read -r package version < <(awk -v soname="$soname" '$1 == soname {print $2, $3}' "$LIBRARIES") ||
+    fail "$LIBRARIES does not name $soname"
+  # The package of this machine's architecture that holds a library of that name, in its version.
+  dpkg-query -L "$package:$arch" | grep -q "/$soname\$" || fail "$package:$arch holds no $soname"
+  [ "$version" = "$(dpkg-query -W -f '${Version}' "$package:$arch")" ] ||
+    fail "$LIBRARIES gives $package the version $version"
+  [ -s "${TOP}share/doc/$package/copyright" ] || fail "no licence of $package, which $soname comes from"
+done
+for licence in quelmar2cz/copyright libqt6core6/copyright common-licenses/LGPL-3 common-licenses/GPL-3; do
+  [ -s "${TOP}share/doc/$licence" ] || fail "the tarball lacks share/doc/$licence"
+done
+[ -f "${TOP}README.md" ] || fail "the tarball lacks the README"
+# The glibc and C++ runtime the README names are the newest any file of the bundle asks for.
+for file in "${elves[@]}"; do objdump -T "$file"; done >"$WORK/symbols"
+newest() { grep -oE "$1[0-9.]*[0-9]" "$WORK/symbols" | sort -uV | tail -n 1; }
+glibc=$(newest GLIBC_2.)
+grep -q "glibc ${glibc#GLIBC_} or later" "$ROOT/README.md" || fail "the bundle needs $glibc, which README.md does not say"
+glibcxx=$(newest GLIBCXX_3.)
+grep -q "$glibcxx\b" "$ROOT/README.md" || fail "the bundle needs $glibcxx, which README.md does not say"
+
+echo "-- the tarball, unpacked anywhere, and its menu entry"
 "$PROGRAM" --version | grep -q '^Quelmar2cz ' || fail "the tarball's program does not run"
 XDG_DATA_HOME="$WORK/data" "$PROGRAM" --install-desktop-entry
 ENTRY="$WORK/data/applications/$ID.desktop"
@@ -74,4 +139,22 @@ done
 # The menu entry starts the program: the same line, as the desktop runs it.
 EXEC=$(sed -n 's/^Exec=//p' "$ENTRY")
 eval "$EXEC --version" | grep -q '^Quelmar2cz ' || fail "the menu entry's Exec line"
+
+echo "-- the tarball's window on a Wayland compositor that draws no frames, with this machine's EGL"
+# Qt draws the frame itself there, and only with the EGL buffer integration.
+mkdir -m 700 "$WORK/runtime"
+XDG_RUNTIME_DIR="$WORK/runtime" weston --backend=headless-backend.so --socket=wayland-q2 --idle-time=0 \
+  --no-config >"$WORK/weston.log" 2>&1 &
+COMPOSITOR=$!
+trap 'kill $COMPOSITOR 2>/dev/null || true; rm -rf "$WORK"' EXIT
+for _ in $(seq 100); do
+  [ -S "$WORK/runtime/wayland-q2" ] && break
+  kill -0 $COMPOSITOR 2>/dev/null || fail "weston ended: $(cat "$WORK/weston.log")"
+  sleep 0.1
+done
+env -i HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" WAYLAND_DISPLAY=wayland-q2 QT_QPA_PLATFORM=wayland \
+  QT_LOGGING_RULES=qt.core.library.debug=true QUELMAR2CZ_QUIT_WHEN_IDLE=1 XDG_STATE_HOME="$WORK/state" \
+  WINEPREFIX="$WORK/no-prefix" timeout 60 "$PROGRAM" >"$WORK/window" 2>&1 || fail "the window on Wayland: $(cat "$WORK/window")"
+grep -qF "\"${TOP}plugins/wayland-decoration-client/libbradient.so\" loaded library" "$WORK/window" ||
+  fail "the window on Wayland has no frame: $(cat "$WORK/window")"
 echo "packages: OK"

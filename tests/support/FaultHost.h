@@ -151,6 +151,19 @@ public:
   std::int64_t WriteBytes(HostByteFile& File, const void* Buffer, std::int64_t Count) override;
   void CloseFile(HostByteFile& File) override;
   bool FlushFile(HostByteFile& File) override;
+  // Not calls that fail: the program's own log is no part of the work on the game.
+  bool MakeOwnFolders(const std::string& Folder) override {
+    return FInner.MakeOwnFolders(Folder);
+  }
+  void OpenOwnAppending(HostByteFile& File, const std::string& Path) override {
+    FInner.OpenOwnAppending(File, Path);
+  }
+  bool ReplaceOwnFile(const std::string& From, const std::string& To) override {
+    return FInner.ReplaceOwnFile(From, To);
+  }
+  bool RemoveOwnFile(const std::string& Path) override {
+    return FInner.RemoveOwnFile(Path);
+  }
   // Not calls that fail: what the platform's host keeps is its own affair.
   void OpenView() override {
     FInner.OpenView();

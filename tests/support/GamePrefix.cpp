@@ -1,5 +1,6 @@
 #include "tests/support/GamePrefix.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace fs = std::filesystem;
@@ -26,6 +27,12 @@ GamePrefix::~GamePrefix() {
 
 std::string GamePrefix::GameWindowsPath() const {
   return "C:\\Hry\\Quelmar 2";
+}
+
+std::string GamePrefix::Shown(const std::string& Under) const {
+  std::string Path = (std::filesystem::canonical(DriveC()) / "Hry" / "Quelmar 2").string() + Under;
+  std::replace(Path.begin(), Path.end(), '\\', '/');
+  return Path;
 }
 
 void GamePrefix::RegisterGame(const std::string& WindowsPath) {

@@ -31,6 +31,9 @@ public:
   std::filesystem::path Backup() const { return Data() / "Orig_en"; }
   // Game() as the registry names it: C:\Hry\Quelmar 2 in a prefix.
   std::string GameWindowsPath() const;
+  // The game folder followed by Under ("\\data\\game\\Qm2.dei"), as the
+  // program's messages name it: where it is on this machine.
+  std::string Shown(const std::string& Under = "") const;
 
   // The game key in the 32-bit view holding Path.
   void RegisterGame() { RegisterGame(GameWindowsPath()); }

@@ -87,6 +87,10 @@ std::string GamePrefix::GameWindowsPath() const {
   return std::string(Path.begin(), Path.end());
 }
 
+std::string GamePrefix::Shown(const std::string& Under) const {
+  return GameWindowsPath() + Under;
+}
+
 void GamePrefix::RegisterGame(const std::string& WindowsPath) {
   const std::wstring Path = WideFromUtf8(WindowsPath);
   const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Path.c_str());

@@ -60,10 +60,12 @@ fs::path Fixture(const std::string& Relative) {
   return fs::path(Q2_FIXTURES_DIR) / Relative;
 }
 
-std::string Backslashed(const std::filesystem::path& Path) {
+std::string ShownPath(const std::filesystem::path& Path) {
   std::string Text = Path.string();
+#ifdef _WIN32
   for (char& C : Text)
     if (C == '/')
       C = '\\';
+#endif
   return Text;
 }

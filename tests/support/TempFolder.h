@@ -26,9 +26,9 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& File);
 // A file of Size bytes whose content depends on Seed, so files can be told apart.
 void WritePlaceholder(const std::filesystem::path& File, std::size_t Size, unsigned Seed = 0);
 
-// A native path the way the error box shows it when no drive letter holds
-// it: its folders with backslashes.
-std::string Backslashed(const std::filesystem::path& Path);
+// A path of this machine the way the error box shows it: with backslashes
+// on Windows, as it is elsewhere.
+std::string ShownPath(const std::filesystem::path& Path);
 
 // A file of the tests' own fixtures (tests/fixtures/), as real peers wrote them.
 std::filesystem::path Fixture(const std::string& Relative);

@@ -14,3 +14,14 @@ require_tools() {
   echo "$(basename "$0"): skipped: the program(s) ${missing[*]} missing from PATH" >&2
   exit 0
 }
+
+# require_root ends the script unless it runs as root, the same way.
+require_root() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  if [ -n "${Q2_REQUIRE_TOOLS:-}" ] && [ "$Q2_REQUIRE_TOOLS" != 0 ]; then
+    echo "$(basename "$0"): FAILED: it needs root (debootstrap, chroot)" >&2
+    exit 1
+  fi
+  echo "$(basename "$0"): skipped: it needs root (debootstrap, chroot)" >&2
+  exit 0
+}

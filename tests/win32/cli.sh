@@ -83,10 +83,38 @@ run 0 --restore --game-dir "$WIN_GAME"
 for k in 0 1 2 3 4; do
   [ "$(stat -c %s "$GAME/DATA/GAME/${NAMES[$k]}")" -eq "${ENGLISH[$k]}" ] || fail "--restore: ${NAMES[$k]}"
 done
-run 2 --status --bogus
-grep -q "^Usage: Quelmar2cz" "$WORK/err" || fail "no usage for a wrong option"
-run 0 --version
-[ "$(tr -d '\r' <"$WORK/out")" = "Quelmar2cz $VERSION" ] || fail "--version: $(cat "$WORK/out")"
+
+echo "-- the command line as the Linux program reads it"
+for wrong in "--status --bogus" "--Status" "--status=1" "--frobnicate" "--status --status" \
+  "--game-dir $WIN_GAME --game-dir $WIN_GAME"; do
+  read -r -a words <<<"$wrong"
+  run 2 "${words[@]}"
+  grep -q "^Usage: Quelmar2cz" "$WORK/err" || fail "no usage for $wrong: $(cat "$WORK/err")"
+  [ ! -s "$WORK/out" ] || fail "$wrong wrote to the output: $(cat "$WORK/out")"
+done
+for help in "-h" "-?" "/?" "--help" "--status --bogus --help" "--help --version"; do
+  read -r -a words <<<"$help"
+  run 0 "${words[@]}"
+  head -n 1 "$WORK/out" | grep -q "Czech localisation" || fail "$help: $(cat "$WORK/out")"
+  grep -q "^Usage: Quelmar2cz" "$WORK/out" || fail "$help: no usage: $(cat "$WORK/out")"
+done
+for version in "--version" "-V" "--version --help" "--install --restore -V"; do
+  read -r -a words <<<"$version"
+  run 0 "${words[@]}"
+  [ "$(tr -d '\r' <"$WORK/out")" = "Quelmar2cz $VERSION" ] || fail "$version: $(cat "$WORK/out")"
+done
+code=0
+wine "$WORK/Quelmar2cz.exe" --status --game-dir "$WIN_GAME" >/dev/full 2>"$WORK/err" || code=$?
+[ "$code" -eq 1 ] || fail "--status into a full disk exited with $code"
+grep -q "^Quelmar2cz: cannot write the output: " "$WORK/err" || fail "a full disk: $(cat "$WORK/err")"
+# Without a display the window says so and ends (with one, it would open).
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  code=0
+  timeout 120 wine "$WORK/Quelmar2cz.exe" -reverse >"$WORK/out" 2>"$WORK/err" || code=$?
+  [ "$code" -eq 7 ] || fail "the window without a display exited with $code: $(cat "$WORK/err")"
+  grep -q "^Quelmar2cz: cannot open the window: .*--help" "$WORK/err" ||
+    fail "the window without a display: $(cat "$WORK/err")"
+fi
 
 echo "-- the log under %LOCALAPPDATA%"
 LOG=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Quelmar2cz/install.log' | head -1)
@@ -98,4 +126,6 @@ grep -qF "put $WIN_GAME\\data\\game\\game.dlg.new in place of $WIN_GAME\\data\\g
 grep -qF "refused: another copy of the program is working on $WIN_GAME\\data\\game\\" "$LOG" ||
   fail "the log lacks the refusal beside another copy"
 grep -qF "final status:  / Inst:EN / Back:NO" "$LOG" || fail "the log lacks the final status"
+grep -qF "command line: --install --game-dir $WIN_GAME" "$LOG" || fail "the log lacks the action asked"
+grep -qF "exit status 6" "$LOG" || fail "the log lacks the refused run's exit status"
 echo "cli: OK"
