@@ -159,8 +159,8 @@ int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& 
 }
 
 // Every prefix found, where it came from, and which hold the game.
-int ListPrefixes(TConsole& Console) {
-  const std::vector<THostPrefix> Prefixes = GamePrefixes();
+int ListPrefixes(TForm1& Form, TConsole& Console) {
+  const std::vector<THostPrefix> Prefixes = GamePrefixes(Form);
   if (Prefixes.empty()) {
     Console.Err("No Wine prefix found.\n");
     return ExitNoGame;
@@ -272,7 +272,7 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
     });
     break;
   case TCommandAction::ListPrefixes:
-    Result = ListPrefixes(Console);
+    Result = ListPrefixes(Form, Console);
     break;
   default:
     break;

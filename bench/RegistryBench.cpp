@@ -69,13 +69,14 @@ int main(int argc, char** argv) {
   Args.insert(Args.begin() + 1, Interleave);
   int Count = static_cast<int>(Args.size());
   benchmark::Initialize(&Count, Args.data());
-  const fs::path Fixture = Fixture("wine-registry/full-prefix-wow6432.reg");
+  const fs::path Source = Fixture("wine-registry/full-prefix-wow6432.reg");
   TempFolder Folder;
   const fs::path Large = Folder / "system.reg";
-  WriteLargeRegistry(Fixture, Large, 50u << 20);
+  if (!WriteLargeRegistry(Source, Large, 50u << 20))
+    return 1;
 
   // Repeated and interleaved, so that a busy machine weighs on both alike.
-  for (const auto& [Name, File] : {std::pair{"fixture", Fixture}, std::pair{"50MB", Large}}) {
+  for (const auto& [Name, File] : {std::pair{"fixture", Source}, std::pair{"50MB", Large}}) {
     benchmark::RegisterBenchmark(("Scan/" + std::string(Name)).c_str(), Scan, File)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(9)

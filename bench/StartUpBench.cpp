@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,13 @@ namespace {
 constexpr std::size_t RegistrySize = 10u << 20;
 
 // Launchers' prefixes, the game's in Lutris after Wine's own and ten of
-// Steam's, one bottle after it; gives the game's prefix.
-fs::path LayHome(const TFakeHome& Home, const fs::path& Fixture) {
+// Steam's, one bottle after it; gives the game's prefix, nothing when the
+// fixture is missing.
+std::optional<fs::path> LayHome(const TFakeHome& Home, const fs::path& Fixture) {
+  bool Written = true;
   const auto Prefix = [&](const fs::path& Folder, bool WithGame) {
     TFakeHome::MakePrefix(Folder);
-    WriteLargeRegistry(Fixture, Folder / "system.reg", RegistrySize, WithGame);
+    Written = Written && WriteLargeRegistry(Fixture, Folder / "system.reg", RegistrySize, WithGame);
   };
   Prefix(Home.Home() / ".wine", false);
   for (int Id = 1; Id <= 10; ++Id)
@@ -38,6 +41,8 @@ fs::path LayHome(const TFakeHome& Home, const fs::path& Fixture) {
   const fs::path Bottle = Home.Home() / ".local/share/bottles/bottles/Other";
   Prefix(Bottle, false);
   Home.PutLauncherFile("bottle.yml", Bottle / "bottle.yml");
+  if (!Written)
+    return std::nullopt;
   return Game;
 }
 
@@ -60,10 +65,12 @@ void StartUp(benchmark::State& State, const TFakeHome* Home, const fs::path* Win
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TFakeHome Home;
-  const fs::path Game = LayHome(Home, Fixture("wine-registry/full-prefix-wow6432.reg"));
+  const auto Game = LayHome(Home, Fixture("wine-registry/full-prefix-wow6432.reg"));
+  if (!Game)
+    return 1;
   benchmark::RegisterBenchmark("StartUp/discovering", StartUp, &Home, nullptr)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("StartUp/WINEPREFIX", StartUp, &Home, &Game)
+  benchmark::RegisterBenchmark("StartUp/WINEPREFIX", StartUp, &Home, &*Game)
       ->Unit(benchmark::kMillisecond);
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);

@@ -5,81 +5,31 @@
 //
 //   WindowStartUpBench <program> <baseline> [runs]
 
+#include "bench/ProcessRuns.h"
+#include "bench/SteamHome.h"
 #include "tests/support/GamePrefix.h"
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TRun {
-  double Milliseconds;
-  double CpuMilliseconds; // user and system: less swayed by a busy machine
-  long PeakKiB;
-};
-
-// One start of Program to its first idle moment; exits the bench on failure.
-TRun Start(const std::string& Program) {
-  const auto Begin = std::chrono::steady_clock::now();
-  const pid_t Child = fork();
-  if (Child == 0) {
-    const int Null = open("/dev/null", O_WRONLY);
-    dup2(Null, STDOUT_FILENO);
-    alarm(30); // a program that never goes idle
-    execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int Status = 0;
-  rusage Usage{};
-  wait4(Child, &Status, 0, &Usage);
-  const std::chrono::duration<double, std::milli> Took = std::chrono::steady_clock::now() - Begin;
-  if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
-    std::fprintf(stderr, "%s did not reach its first idle moment (status %d)\n", Program.c_str(),
-                 Status);
-    std::exit(1);
-  }
-  const auto Ms = [](const timeval& T) { return T.tv_sec * 1e3 + T.tv_usec / 1e3; };
-  return {Took.count(), Ms(Usage.ru_utime) + Ms(Usage.ru_stime), Usage.ru_maxrss};
-}
-
-template <typename T> T Median(std::vector<T> Values) {
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
-
-void Compare(const char* Case, const std::string& Program, const std::string& Baseline, int Runs) {
-  Start(Program); // warm the caches for both
-  Start(Baseline);
-  std::vector<double> Times, BaseTimes, Cpu, BaseCpu;
-  std::vector<long> Peaks, BasePeaks;
-  for (int K = 0; K < Runs; ++K) {
-    const TRun Run = Start(Program), Base = Start(Baseline);
-    Times.push_back(Run.Milliseconds);
-    Cpu.push_back(Run.CpuMilliseconds);
-    BaseCpu.push_back(Base.CpuMilliseconds);
-    Peaks.push_back(Run.PeakKiB);
-    BaseTimes.push_back(Base.Milliseconds);
-    BasePeaks.push_back(Base.PeakKiB);
-  }
-  const double Time = Median(Times), BaseTime = Median(BaseTimes);
-  const long Peak = Median(Peaks), BasePeak = Median(BasePeaks);
-  std::printf("%-28s start-up %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Time, BaseTime,
-              Time / BaseTime);
-  std::printf("%-28s CPU time %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Median(Cpu),
-              Median(BaseCpu), Median(Cpu) / Median(BaseCpu));
-  std::printf("%-28s peak RSS %7.1f MiB, bare window %7.1f MiB: +%.1f MiB\n", Case, Peak / 1024.0,
-              BasePeak / 1024.0, (Peak - BasePeak) / 1024.0);
+// Gives the start-up's median over the bare window's.
+double Compare(const char* Case, const std::string& Program, const std::string& Baseline,
+               int Runs) {
+  const std::vector<TRun> Medians = CompareRuns({{Program}, {Baseline}}, Runs);
+  const TRun& Run = Medians[0];
+  const TRun& Base = Medians[1];
+  std::printf("%-28s start-up %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Run.Milliseconds,
+              Base.Milliseconds, Run.Milliseconds / Base.Milliseconds);
+  std::printf("%-28s CPU time %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Run.CpuMilliseconds,
+              Base.CpuMilliseconds, Run.CpuMilliseconds / Base.CpuMilliseconds);
+  std::printf("%-28s peak RSS %7.1f MiB, bare window %7.1f MiB: +%.1f MiB\n", Case,
+              Run.PeakKiB / 1024.0, Base.PeakKiB / 1024.0, (Run.PeakKiB - Base.PeakKiB) / 1024.0);
+  return Run.Milliseconds / Base.Milliseconds;
 }
 
 } // namespace
@@ -105,12 +55,35 @@ int main(int argc, char** argv) {
     Prefix.PutEnglish();
     Compare("game key only", Program, Baseline, Runs);
   }
-  {
+  if (const fs::path Registry = Fixture("wine-registry/full-prefix-wow6432.reg");
+      !fs::is_regular_file(Registry)) {
+    std::fprintf(stderr, "the fixture %s is missing: no start-up on it\n", Registry.c_str());
+  } else {
     GamePrefix Prefix;
-    Prefix.CopySystemReg(Fixture("wine-registry/full-prefix-wow6432.reg"));
+    Prefix.CopySystemReg(Registry);
     GamePrefix::PutFiles(Prefix.DriveC() / "Hry" / "Čaba Quelmar 2" / "data" / "game",
                          GamePrefix::EnglishSizes);
     Compare("1.7 MB system.reg", Program, Baseline, Runs);
   }
+  // Launchers' prefixes in the home, the game in the last one found: what
+  // the search costs as the home grows.
+  std::vector<std::pair<int, double>> Growth;
+  for (const int Count : {1, 100, 500, 2000}) {
+    TFakeHome Home;
+    LaySteamPrefixes(Home, Count);
+    const std::string Case = std::to_string(Count) + " Steam prefixes";
+    Growth.emplace_back(Count, Compare(Case.c_str(), Program, Baseline, Runs));
+  }
+  {
+    // Named, the prefix is the only one looked at, however many the home holds.
+    TFakeHome Home;
+    const fs::path Game = LaySteamPrefixes(Home, 500);
+    setenv("WINEPREFIX", Game.c_str(), 1);
+    Growth.emplace_back(-500, Compare("WINEPREFIX, 500 in the home", Program, Baseline, Runs));
+  }
+  std::printf("== growth: prefixes in the home, start-up over the bare window\n");
+  for (const auto& [Count, Ratio] : Growth)
+    std::printf("%6d%s %6.2f\n", Count < 0 ? -Count : Count, Count < 0 ? " (WINEPREFIX)" : "",
+                Ratio);
   return 0;
 }

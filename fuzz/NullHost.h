@@ -24,7 +24,7 @@ public:
   std::string CurrentFolder() override { return ""; }
   bool SetCurrentFolder(const std::string&) override { return false; }
   std::vector<THostEntry> ListFolder(const std::string&) override { return {}; }
-  std::vector<THostDrive> Drives() override { return {}; }
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>&) override { return {}; }
   std::vector<THostPrefix> WinePrefixes() override { return {}; }
   void UsePrefix(const std::string&) override {}
   bool RegistryOpen(THKey, const std::string&) override { return false; }

@@ -139,11 +139,14 @@ bool HostSetCurrentFolder(const std::string& Path) {
 std::vector<THostEntry> HostListFolder(const std::string& Path) {
   return HostInUse().ListFolder(Path);
 }
-std::vector<THostDrive> HostDrives() {
-  return HostInUse().Drives();
+std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes) {
+  return HostInUse().Drives(Prefixes);
 }
 std::vector<THostPrefix> HostWinePrefixes() {
   return HostInUse().WinePrefixes();
+}
+std::string HostExplicitPrefix() {
+  return HostInUse().ExplicitPrefix();
 }
 void HostUsePrefix(const std::string& Path) {
   HostInUse().UsePrefix(Path);

@@ -131,11 +131,18 @@ public:
   // The entries of one folder without "." and ".."; raises EInOutError
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
-  virtual std::vector<THostDrive> Drives() = 0;
+  // What the drive selector offers: the machine's drives, the drive letters
+  // of the prefix in use, then the C: drive of each other of Prefixes (those
+  // a run found), as its drive link; none of those is looked at.
+  virtual std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) = 0;
 
   // The Wine prefixes of the launchers found, without repeats, the prefix
   // chosen explicitly (UsePrefix, else $WINEPREFIX) first; none on Windows.
+  // Every launcher is read: a run asks once.
   virtual std::vector<THostPrefix> WinePrefixes() = 0;
+  // The prefix chosen explicitly (UsePrefix, else $WINEPREFIX), without a
+  // look at any launcher; "" when none, and on Windows.
+  virtual std::string ExplicitPrefix() { return ""; }
   // Makes Path the prefix that drive letters and the registry go through,
   // as $WINEPREFIX does; "" goes back to $WINEPREFIX, else ~/.wine.
   virtual void UsePrefix(const std::string& Path) = 0;
@@ -218,8 +225,9 @@ std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
 std::vector<THostEntry> HostListFolder(const std::string& Path);
-std::vector<THostDrive> HostDrives();
+std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes);
 std::vector<THostPrefix> HostWinePrefixes();
+std::string HostExplicitPrefix();
 void HostUsePrefix(const std::string& Path);
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key);

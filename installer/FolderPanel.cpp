@@ -175,7 +175,7 @@ void TForm1::ShowFolder(const std::string& Folder) {
   FileListBox1->Show(Current, std::move(Programs));
 
   std::vector<TDriveEntry> Drives;
-  for (const THostDrive& Drive : HostDrives()) {
+  for (const THostDrive& Drive : HostDrives(Prefixes.Found())) {
     const TFolderPath DrivePath(Drive.Root);
     Drives.push_back({DrivePath.Upto(DrivePath.Names.size()), Drive.Label});
   }

@@ -4,6 +4,7 @@
 #include "components/Forms.h"
 #include "components/StdCtrls.h"
 #include "installer/InstallerState.h"
+#include "installer/PrefixChoice.h"
 #include "store/uLoadFileList.h"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ public:
 
   TNotifyEvent OnCreate;
   TInstallerState State;
+  TRunPrefixes Prefixes;
 
   // Folder check: mode 0 a game data folder (Label6), mode 1 a backup folder (Label7).
   bool CheckFolder(const std::string& Folder, std::uint8_t Mode);

@@ -6,12 +6,12 @@
 #include "host/prefixes/PrefixList.h"
 #include "host/wine/WinePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -39,19 +39,21 @@ std::string Unescape(const std::string& Field) {
   return Text;
 }
 
-std::optional<std::string> RealFolder(const std::string& Path) {
-  auto Real = RealPath(Path);
-  if (Real && !IsFolder(*Real))
-    Real.reset();
-  return Real;
-}
-
-// The letters of a prefix's dosdevices/ that lead to a folder, and where.
-std::vector<std::pair<char, std::string>> DriveLetters(const std::string& Prefix) {
-  std::vector<std::pair<char, std::string>> Letters;
-  for (char Letter = 'a'; Letter <= 'z'; ++Letter)
-    if (const auto Root = RealFolder(Prefix + "/dosdevices/" + Letter + ":"))
-      Letters.emplace_back(static_cast<char>(Letter - 'a' + 'A'), *Root);
+// The letters of a prefix's dosdevices/ that lead to a folder, in order.
+std::vector<char> DriveLetters(const std::string& Prefix) {
+  std::vector<char> Letters;
+  const std::string Devices = Prefix + "/dosdevices";
+  const std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Devices.c_str()), closedir);
+  while (Dir) {
+    const dirent* Entry = readdir(Dir.get());
+    if (!Entry)
+      break;
+    const std::string Name = Entry->d_name;
+    if (Name.size() == 2 && Name[0] >= 'a' && Name[0] <= 'z' && Name[1] == ':' &&
+        IsFolder(Devices + "/" + Name))
+      Letters.push_back(static_cast<char>(Name[0] - 'a' + 'A'));
+  }
+  std::sort(Letters.begin(), Letters.end());
   return Letters;
 }
 
@@ -63,14 +65,6 @@ bool IsRemovableMount(const std::string& Point) {
 }
 
 } // namespace
-
-struct TPosixHost::TFoundPrefixes {
-  TPrefixPlaces Places;
-  std::vector<THostPrefix> List;
-  // For each of List: its real path, and its drive letters with where they lead.
-  std::vector<std::optional<std::string>> Real;
-  std::vector<std::vector<std::pair<char, std::string>>> Letters;
-};
 
 std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const auto Native = this->Native(Path);
@@ -101,7 +95,7 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   return Entries;
 }
 
-std::vector<THostDrive> TPosixHost::Drives() {
+std::vector<THostDrive> TPosixHost::Drives(const std::vector<THostPrefix>& Prefixes) {
   std::vector<THostDrive> Drives = {{"/", "/"}};
   if (const char* Home = std::getenv("HOME"); Home && IsFolder(Home))
     Drives.push_back({Home, std::string("~ ") + Home});
@@ -116,51 +110,30 @@ std::vector<THostDrive> TPosixHost::Drives() {
       Drives.push_back({Point, Point});
   }
 
-  // The drive letters of the Wine prefix in use, as the game sees them,
-  // then those of every other prefix found, as the folders they lead to.
-  const TFoundPrefixes& Prefixes = Found(false);
-  std::set<std::string> Offered;
-  for (const THostDrive& Drive : Drives)
-    if (const auto Real = RealFolder(Drive.Root))
-      Offered.insert(*Real);
+  // The drive letters of the Wine prefix in use, as the game sees them.
   const std::string InUse = WinePrefix();
-  const auto InUseReal = RealFolder(InUse);
   std::string InUseLabel = "Wine";
-  for (std::size_t K = 0; K < Prefixes.List.size(); ++K)
-    if (InUseReal && Prefixes.Real[K] == InUseReal)
-      InUseLabel = Prefixes.List[K].Label;
-  for (const auto& [Letter, Root] : DriveLetters(InUse)) {
+  for (const THostPrefix& Prefix : Prefixes)
+    if (Prefix.Path == InUse)
+      InUseLabel = Prefix.Label;
+  for (const char Letter : DriveLetters(InUse))
     Drives.push_back(
         {std::string(1, Letter) + ":\\", std::string(1, Letter) + ": (" + InUseLabel + ")"});
-    Offered.insert(Root);
-  }
-  for (std::size_t K = 0; K < Prefixes.List.size(); ++K) {
-    if (InUseReal && Prefixes.Real[K] == InUseReal)
-      continue;
-    for (const auto& [Letter, Root] : Prefixes.Letters[K])
-      if (Offered.insert(Root).second)
-        Drives.push_back({Root, std::string(1, Letter) + ": (" + Prefixes.List[K].Label + ")"});
-  }
+  // Then the C: drive of every other prefix found. A home may hold
+  // thousands: where each link leads is left to the opening of the drive,
+  // so that the list costs no look at any of them.
+  for (const THostPrefix& Prefix : Prefixes)
+    if (Prefix.Path != InUse)
+      Drives.push_back({Prefix.Path + "/dosdevices/c:", "C: (" + Prefix.Label + ")"});
   return Drives;
 }
 
-const TPosixHost::TFoundPrefixes& TPosixHost::Found(bool Fresh) {
-  TPrefixPlaces Places = TPrefixPlaces::FromEnvironment(FChosen);
-  if (Fresh || !FFound || !(FFound->Places == Places)) {
-    auto Found = std::make_shared<TFoundPrefixes>();
-    Found->List = DiscoverWinePrefixes(Places);
-    Found->Places = std::move(Places);
-    for (const THostPrefix& Prefix : Found->List) {
-      Found->Real.push_back(RealFolder(Prefix.Path));
-      Found->Letters.push_back(DriveLetters(Prefix.Path));
-    }
-    FFound = std::move(Found);
-  }
-  return *FFound;
+std::vector<THostPrefix> TPosixHost::WinePrefixes() {
+  return DiscoverWinePrefixes(TPrefixPlaces::FromEnvironment(FChosen));
 }
 
-std::vector<THostPrefix> TPosixHost::WinePrefixes() {
-  return Found(true).List;
+std::string TPosixHost::ExplicitPrefix() {
+  return TPrefixPlaces::ChosenFrom(FChosen);
 }
 
 void TPosixHost::UsePrefix(const std::string& Path) {

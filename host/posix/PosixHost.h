@@ -38,8 +38,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
+  std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
@@ -81,11 +82,5 @@ private:
   TPosixFolderView FView;
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
-  // What the last search found, and in which surroundings: the environment
-  // and the explicit choice. WinePrefixes() searches afresh; Drives(), asked
-  // for every folder the panel shows, keeps to the last search.
-  struct TFoundPrefixes;
-  std::shared_ptr<const TFoundPrefixes> FFound;
-  const TFoundPrefixes& Found(bool Fresh);
   TPosixCalls* FCalls = &PosixSystemCalls();
 };

@@ -1,6 +1,6 @@
 // Heroic: each game's settings in GamesConfig/<game>.json, its prefix under
-// winePrefix (a Proton one keeps its registry in pfx/), and Heroic's
-// default prefix folder.
+// winePrefix (a Proton one keeps its registry in pfx/); the default prefix
+// of its own config.json's defaultSettings; and Heroic's default prefix folder.
 
 #include "host/prefixes/PrefixList.h"
 #include "host/wine/WinePath.h"
@@ -14,26 +14,38 @@ std::string LastName(const std::string& Path) {
   return Trimmed.substr(Trimmed.rfind('/') + 1);
 }
 
+// The prefix of one set of settings, if it names one.
+void FromSettings(const nlohmann::json& Settings, const TPrefixPlaces& Places, TPrefixList& List) {
+  if (!Settings.is_object() || !Settings.contains("winePrefix") ||
+      !Settings["winePrefix"].is_string())
+    return;
+  const std::string Prefix = ExpandHome(Settings["winePrefix"].get<std::string>(), Places.Home);
+  const auto Version = Settings.find("wineVersion");
+  const bool Proton = Version != Settings.end() && Version->is_object() &&
+                      Version->contains("type") && (*Version)["type"] == "proton";
+  List.Add(Proton ? Prefix + "/pfx" : Prefix, "Heroic: " + LastName(Prefix));
+}
+
+// File's JSON object; a null value when it is missing or is none.
+nlohmann::json ReadObject(const std::string& File) {
+  const auto Text = ReadLauncherFile(File);
+  if (!Text)
+    return {};
+  nlohmann::json Object = nlohmann::json::parse(*Text, nullptr, false);
+  return Object.is_object() ? Object : nlohmann::json();
+}
+
 void FromConfig(const std::string& Heroic, const TPrefixPlaces& Places, TPrefixList& List) {
   const std::string Games = Heroic + "/GamesConfig";
   for (const std::string& File : FilesEnding(Games, ".json")) {
-    const auto Text = ReadLauncherFile(Games + "/" + File);
-    if (!Text)
-      continue;
-    const nlohmann::json Config = nlohmann::json::parse(*Text, nullptr, false);
-    if (!Config.is_object())
-      continue;
-    for (const auto& [Game, Settings] : Config.items()) {
-      if (!Settings.is_object() || !Settings.contains("winePrefix") ||
-          !Settings["winePrefix"].is_string())
-        continue;
-      const std::string Prefix = ExpandHome(Settings["winePrefix"].get<std::string>(), Places.Home);
-      const auto Version = Settings.find("wineVersion");
-      const bool Proton = Version != Settings.end() && Version->is_object() &&
-                          Version->contains("type") && (*Version)["type"] == "proton";
-      List.Add(Proton ? Prefix + "/pfx" : Prefix, "Heroic: " + LastName(Prefix));
-    }
+    const nlohmann::json Config = ReadObject(Games + "/" + File);
+    for (const auto& [Game, Settings] : Config.items())
+      FromSettings(Settings, Places, List);
   }
+  // What a game without settings of its own runs in.
+  const nlohmann::json Global = ReadObject(Heroic + "/config.json");
+  if (Global.contains("defaultSettings"))
+    FromSettings(Global["defaultSettings"], Places, List);
 }
 
 } // namespace

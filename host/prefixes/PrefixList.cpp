@@ -29,6 +29,10 @@ bool IsRegularFile(const std::string& Path, struct stat& Info) {
   return stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
+TFileId IdOf(const struct stat& Info) {
+  return {static_cast<std::uint64_t>(Info.st_dev), static_cast<std::uint64_t>(Info.st_ino)};
+}
+
 template <typename TKeep> std::vector<std::string> Entries(const std::string& Folder, TKeep Keep) {
   std::vector<std::string> Names;
   const std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Folder.c_str()), closedir);
@@ -36,7 +40,7 @@ template <typename TKeep> std::vector<std::string> Entries(const std::string& Fo
     return Names;
   while (const dirent* Entry = readdir(Dir.get())) {
     const std::string Name = Entry->d_name;
-    if (Name != "." && Name != ".." && Keep(Name))
+    if (Name != "." && Name != ".." && Keep(Name, Entry->d_type))
       Names.push_back(Name);
   }
   std::sort(Names.begin(), Names.end());
@@ -52,12 +56,16 @@ TPrefixPlaces TPrefixPlaces::FromEnvironment(const std::string& Explicit) {
   Places.ConfigHome = ::FromEnvironment("XDG_CONFIG_HOME", Places.Home + "/.config");
   Places.WinePrefixes = ::FromEnvironment("WINE_PREFIXES", Places.DataHome + "/wineprefixes");
   Places.SteamDir = ::FromEnvironment("STEAM_DIR", "");
+  Places.Chosen = ChosenFrom(Explicit);
+  return Places;
+}
+
+std::string TPrefixPlaces::ChosenFrom(const std::string& Explicit) {
   // Wine takes any WINEPREFIX, so it is the choice however it is written.
   const char* WinePrefix = std::getenv("WINEPREFIX");
-  Places.Chosen = !Explicit.empty()           ? Explicit
-                  : WinePrefix && *WinePrefix ? WithoutTrailingSlash(WinePrefix)
-                                              : "";
-  return Places;
+  return !Explicit.empty()           ? Explicit
+         : WinePrefix && *WinePrefix ? WithoutTrailingSlash(WinePrefix)
+                                     : "";
 }
 
 bool TPrefixList::Add(const std::string& Folder, const std::string& Label) {
@@ -70,9 +78,10 @@ bool TPrefixList::Add(const std::string& Folder, const std::string& Label) {
     if (!IsRegularFile(Prefix + "/system.reg", Info))
       return false;
   }
-  const auto Real = RealPath(Prefix);
-  if (Real && FReal.insert(*Real).second)
+  if (FSeen.insert(IdOf(Info)).second) {
     Found.push_back({Prefix, Label, false, static_cast<std::int64_t>(Info.st_mtim.tv_sec), false});
+    Registries.push_back(IdOf(Info));
+  }
   return true;
 }
 
@@ -91,15 +100,17 @@ std::vector<THostPrefix> DiscoverWinePrefixes(const TPrefixPlaces& Places) {
   // with the label of the launcher it belongs to, if any.
   THostPrefix Chosen{Places.Chosen, "Wine", false, 0, true};
   struct stat Info;
-  if (IsRegularFile(Chosen.Path + "/system.reg", Info))
+  std::optional<TFileId> Registry;
+  if (IsRegularFile(Chosen.Path + "/system.reg", Info)) {
     Chosen.Modified = static_cast<std::int64_t>(Info.st_mtim.tv_sec);
-  const auto Real = RealPath(Chosen.Path);
+    Registry = IdOf(Info);
+  }
   std::vector<THostPrefix> Prefixes = {Chosen};
-  for (const THostPrefix& Found : List.Found) {
-    if (Real && RealPath(Found.Path) == Real)
-      Prefixes.front().Label = Found.Label;
+  for (std::size_t K = 0; K < List.Found.size(); ++K) {
+    if (Registry == List.Registries[K])
+      Prefixes.front().Label = List.Found[K].Label;
     else
-      Prefixes.push_back(Found);
+      Prefixes.push_back(List.Found[K]);
   }
   return Prefixes;
 }
@@ -131,12 +142,14 @@ std::optional<std::string> ReadLauncherFile(const std::string& Path) {
 }
 
 std::vector<std::string> SubFolders(const std::string& Folder) {
-  return Entries(Folder,
-                 [&](const std::string& Name) { return IsFolderPath(Folder + "/" + Name); });
+  // A home may hold thousands of prefixes: no look at what the listing tells.
+  return Entries(Folder, [&](const std::string& Name, unsigned char Type) {
+    return Type == DT_DIR || (Type != DT_REG && IsFolderPath(Folder + "/" + Name));
+  });
 }
 
 std::vector<std::string> FilesEnding(const std::string& Folder, const std::string& Suffix) {
-  return Entries(Folder, [&](const std::string& Name) {
+  return Entries(Folder, [&](const std::string& Name, unsigned char) {
     struct stat Info;
     return Name.size() > Suffix.size() &&
            Name.compare(Name.size() - Suffix.size(), Suffix.size(), Suffix) == 0 &&

@@ -7,6 +7,7 @@
 
 #include "host/Host.h"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,18 +25,26 @@ struct TPrefixPlaces {
 
   // Chosen from Explicit, else $WINEPREFIX.
   static TPrefixPlaces FromEnvironment(const std::string& Explicit);
+  // Explicit when given, else $WINEPREFIX; "" when neither. Reads nothing else.
+  static std::string ChosenFrom(const std::string& Explicit);
 };
 
-// The prefixes found so far, in the order found, each once by its real path.
+// Which file a path names: its device and inode.
+using TFileId = std::pair<std::uint64_t, std::uint64_t>;
+
+// The prefixes found so far, in the order found, each once: ways that lead
+// to one prefix lead to one system.reg, so the look that finds it tells.
 class TPrefixList {
 public:
   // Adds Folder when it holds system.reg, else Folder/pfx when that does;
   // tells whether either was a prefix (found before or not).
   bool Add(const std::string& Folder, const std::string& Label);
   std::vector<THostPrefix> Found;
+  // For each of Found, which file its system.reg is.
+  std::vector<TFileId> Registries;
 
 private:
-  std::set<std::string> FReal;
+  std::set<TFileId> FSeen;
 };
 
 void FindWinePrefixes(const TPrefixPlaces& Places, TPrefixList& List);
@@ -55,7 +64,8 @@ std::vector<THostPrefix> DiscoverWinePrefixes(const TPrefixPlaces& Places);
 // missing, unreadable, special or bigger file.
 std::optional<std::string> ReadLauncherFile(const std::string& Path);
 // The names of Folder's entries that are folders (links followed), sorted;
-// none when Folder cannot be read.
+// none when Folder cannot be read. An entry the folder's listing calls a
+// folder is taken at its word.
 std::vector<std::string> SubFolders(const std::string& Folder);
 // The names of Folder's regular files ending in Suffix, sorted.
 std::vector<std::string> FilesEnding(const std::string& Folder, const std::string& Suffix);

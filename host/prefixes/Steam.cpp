@@ -5,16 +5,26 @@
 #include "host/prefixes/SteamVdf.h"
 #include "host/wine/WinePath.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const AppsFolders[] = {"steamapps", "SteamApps"};
+// Where Steam keeps its list of libraries: newer ones in config/, beside
+// (or instead of) the older place.
+const char* const LibraryLists[] = {"steamapps", "SteamApps", "config"};
 
 // The libraries libraryfolders.vdf lists: "path" entries in numbered blocks
-// (the current form), or numbered plain paths (the older one).
+// (the current form), or numbered plain paths (the older one). Each list a
+// root keeps is read, each library taken once.
 std::vector<std::string> ListedLibraries(const std::string& Root) {
   std::vector<std::string> Libraries;
-  for (const char* Apps : AppsFolders) {
-    const auto Text = ReadLauncherFile(Root + "/" + Apps + "/libraryfolders.vdf");
+  const auto Take = [&](const std::string& Library) {
+    if (std::find(Libraries.begin(), Libraries.end(), Library) == Libraries.end())
+      Libraries.push_back(Library);
+  };
+  for (const char* List : LibraryLists) {
+    const auto Text = ReadLauncherFile(Root + "/" + List + "/libraryfolders.vdf");
     const auto Nodes = Text ? VdfRead(*Text) : std::nullopt;
     if (!Nodes)
       continue;
@@ -26,13 +36,12 @@ std::vector<std::string> ListedLibraries(const std::string& Root) {
             !Entry.Key.empty() && Entry.Key.find_first_not_of("0123456789") == std::string::npos;
         if (Entry.Block) {
           if (const TVdfNode* Path = Entry.Child("path"); Path && !Path->Block)
-            Libraries.push_back(Path->Value);
+            Take(Path->Value);
         } else if (Numbered) {
-          Libraries.push_back(Entry.Value);
+          Take(Entry.Value);
         }
       }
     }
-    break;
   }
   return Libraries;
 }
@@ -66,8 +75,10 @@ void FindSteamPrefixes(const TPrefixPlaces& Places, TPrefixList& List) {
       const std::string Where = RealPath(Library) == RootReal ? "" : " on " + Library;
       for (const char* Apps : AppsFolders) {
         const std::string Compat = Library + "/" + Apps + "/compatdata";
+        // Proton keeps the prefix in pfx/: one look finds it there.
         for (const std::string& Id : SubFolders(Compat))
-          List.Add(Compat + "/" + Id, "Steam " + Id + Where);
+          if (!List.Add(Compat + "/" + Id + "/pfx", "Steam " + Id + Where))
+            List.Add(Compat + "/" + Id, "Steam " + Id + Where);
       }
     }
   }

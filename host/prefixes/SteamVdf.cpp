@@ -133,6 +133,9 @@ const TVdfNode* TVdfNode::Child(std::string_view Name) const {
 }
 
 std::optional<std::vector<TVdfNode>> VdfRead(std::string_view Text) {
+  // Steam's own reader passes over a UTF-8 byte-order mark; some tools write one.
+  if (Text.starts_with("\xEF\xBB\xBF"))
+    Text.remove_prefix(3);
   std::vector<TVdfNode> Nodes;
   TVdfReader Reader(Text);
   if (!Reader.ReadEntries(Nodes, 0))

@@ -2,7 +2,8 @@
 
 // Steam's text key-value files (libraryfolders.vdf and the like): keys and
 // values quoted or bare, blocks in braces, `//` comments, the escapes \\ \"
-// \n \t, and a [$CONDITION] after an entry, which is ignored.
+// \n \t, and a [$CONDITION] after an entry, which is ignored. A UTF-8
+// byte-order mark at the start is passed over.
 
 #include <optional>
 #include <string>

@@ -495,7 +495,7 @@ std::vector<THostEntry> TWin32Host::ListFolder(const std::string& Path) {
   return Entries;
 }
 
-std::vector<THostDrive> TWin32Host::Drives() {
+std::vector<THostDrive> TWin32Host::Drives(const std::vector<THostPrefix>&) {
   std::wstring Roots(FCalls->GetLogicalDriveStringsW(0, nullptr), L'\0');
   Roots.resize(FCalls->GetLogicalDriveStringsW(static_cast<DWORD>(Roots.size()), Roots.data()));
   // No "insert a disk" box for an empty drive.

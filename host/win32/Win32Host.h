@@ -47,7 +47,7 @@ public:
   bool SetCurrentFolder(const std::string& Path) override;
   // Hidden entries are left out, as Explorer leaves them out.
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
   void UsePrefix(const std::string& Path) override;
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <ios>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -23,7 +24,11 @@ constexpr char16_t Replacement = 0xFFFD;
 // Lines of a stream of any size, each kept to MaxLine bytes.
 class TLineReader {
 public:
-  explicit TLineReader(std::istream& In) : FSource(In ? In.rdbuf() : nullptr), FChunk(64 * 1024) {}
+  // The block is left unfilled: a start-up reads hundreds of small
+  // registries, and every byte used is read first.
+  explicit TLineReader(std::istream& In)
+      : FSource(In ? In.rdbuf() : nullptr),
+        FChunk(std::make_unique_for_overwrite<char[]>(ChunkSize)) {}
 
   // The next line without its end; false past the last. Cut tells that the
   // line was longer than MaxLine and only its start is in Line.
@@ -34,7 +39,7 @@ public:
     for (;;) {
       if (FAt == FEnd && !Fill())
         break;
-      const char* Start = FChunk.data() + FAt;
+      const char* Start = FChunk.get() + FAt;
       const std::size_t Available = FEnd - FAt;
       const void* Newline = std::memchr(Start, '\n', Available);
       const std::size_t Take =
@@ -61,14 +66,14 @@ public:
     for (;;) {
       if (FAt == FEnd && !Fill())
         return false;
-      const char* Start = FChunk.data() + FAt;
+      const char* Start = FChunk.get() + FAt;
       const char* Bracket = static_cast<const char*>(std::memchr(Start, '[', FEnd - FAt));
       if (!Bracket) {
         FLineStart = FChunk[FEnd - 1] == '\n';
         FAt = FEnd;
         continue;
       }
-      FAt = static_cast<std::size_t>(Bracket - FChunk.data());
+      FAt = static_cast<std::size_t>(Bracket - FChunk.get());
       if (Bracket == Start ? FLineStart : Bracket[-1] == '\n')
         return true;
       ++FAt;
@@ -77,7 +82,7 @@ public:
   }
 
   // What the block at hand still holds from the current position on.
-  std::string_view Ahead() const { return {FChunk.data() + FAt, FEnd - FAt}; }
+  std::string_view Ahead() const { return {FChunk.get() + FAt, FEnd - FAt}; }
 
   // Moves past the byte at hand, leaving the rest of its line to be skipped.
   void StepOver() {
@@ -94,20 +99,22 @@ private:
       return false;
     std::streamsize Got = 0;
     try {
-      Got = FSource->sgetn(FChunk.data(), static_cast<std::streamsize>(FChunk.size()));
+      Got = FSource->sgetn(FChunk.get(), static_cast<std::streamsize>(ChunkSize));
     } catch (const std::ios_base::failure&) {
       // libstdc++'s file buffer throws on a read error (a folder, EIO).
       FFailed = true;
     }
     FAt = 0;
     FEnd = Got > 0 ? static_cast<std::size_t>(Got) : 0;
-    if (FEnd == 0)
+    // sgetn falls short only at the end: no read is left to make.
+    if (FEnd < ChunkSize)
       FSource = nullptr;
     return FEnd > 0;
   }
 
   std::streambuf* FSource;
-  std::vector<char> FChunk;
+  static constexpr std::size_t ChunkSize = 64 * 1024;
+  std::unique_ptr<char[]> FChunk;
   std::size_t FAt = 0;
   std::size_t FEnd = 0;
   bool FLineStart = true;

@@ -119,12 +119,14 @@ TEST_F(PrefixWindowTest, ThePanelOffersTheDrivesOfEveryPrefixFound) {
     EXPECT_TRUE(Holds(Labels, Label)) << Label;
   EXPECT_TRUE(Holds(Labels, "~ " + Home.Home().string()));
 
+  // Another prefix's C: is its drive link, followed once entered.
   ChooseDrive("C: (Steam 3365930464)");
-  EXPECT_EQ(Form->DirectoryListBox1->Directory(), fs::canonical(Steam / "drive_c").string());
+  const std::string SteamC = (Steam / "dosdevices/c:").string();
+  EXPECT_EQ(Form->DirectoryListBox1->Directory(), SteamC);
   EXPECT_TRUE(Holds(FolderRows(), "Games"));
   // A label too wide for the box is there whole in its tip, with where it leads.
   EXPECT_EQ(Find<QComboBox>("DriveComboBox1")->toolTip().toStdString(),
-            "C: (Steam 3365930464)\n" + fs::canonical(Steam / "drive_c").string());
+            "C: (Steam 3365930464)\n" + SteamC);
   // Launchers keep their prefixes in hidden folders: the panel shows them.
   ChooseDrive("~ " + Home.Home().string());
   EXPECT_TRUE(Holds(FolderRows(), ".local"));

@@ -61,6 +61,33 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/777/pfx");
        },
        {{"disk/SteamLibrary/steamapps/compatdata/777/pfx", "Steam 777 on @DISK@/SteamLibrary"}}},
+      {"a Steam game's prefix moved to another disk, a link left in its place",
+       [](M& H) {
+         M::MakePrefix(H.Outside() / "moved/pfx");
+         fs::create_directories(H.Home() / ".local/share/Steam/steamapps/compatdata");
+         fs::create_directory_symlink(H.Outside() / "moved",
+                                      H.Home() / ".local/share/Steam/steamapps/compatdata/12");
+       },
+       {{"home/.local/share/Steam/steamapps/compatdata/12/pfx", "Steam 12"}}},
+      {"a Steam compatdata folder that is a prefix itself, with no pfx/",
+       [](M& H) { M::MakePrefix(H.Home() / ".local/share/Steam/steamapps/compatdata/13"); },
+       {{"home/.local/share/Steam/steamapps/compatdata/13", "Steam 13"}}},
+      {"a library listed after a byte-order mark",
+       [](M& H) {
+         H.PutLauncherFile("libraryfolders-bom.vdf",
+                           H.Home() / ".local/share/Steam/steamapps/libraryfolders.vdf",
+                           H.Outside() / "SteamLibrary");
+         M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/777/pfx");
+       },
+       {{"disk/SteamLibrary/steamapps/compatdata/777/pfx", "Steam 777 on @DISK@/SteamLibrary"}}},
+      {"a library listed only in the root's config/",
+       [](M& H) {
+         H.PutLauncherFile("libraryfolders.vdf",
+                           H.Home() / ".steam/steam/config/libraryfolders.vdf",
+                           H.Outside() / "SteamLibrary");
+         M::MakePrefix(H.Outside() / "SteamLibrary/steamapps/compatdata/779/pfx");
+       },
+       {{"disk/SteamLibrary/steamapps/compatdata/779/pfx", "Steam 779 on @DISK@/SteamLibrary"}}},
       {"a library listed in the older form, SteamApps spelled so",
        [](M& H) {
          H.PutLauncherFile("libraryfolders-legacy.vdf",
@@ -138,6 +165,13 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Home() / "Games/Heroic/Prefixes/Quelmar 2/pfx");
        },
        {{"home/Games/Heroic/Prefixes/Quelmar 2/pfx", "Heroic: Quelmar 2"}}},
+      {"Heroic's default prefix, in its own config.json",
+       [](M& H) {
+         H.PutLauncherFile("config.json", H.Home() / ".config/heroic/config.json",
+                           H.Outside() / "HeroicDefault");
+         M::MakePrefix(H.Outside() / "HeroicDefault");
+       },
+       {{"disk/HeroicDefault", "Heroic: HeroicDefault"}}},
       {"Heroic's default folders, as a Flatpak",
        [](M& H) {
          H.PutLauncherFile(

@@ -42,6 +42,8 @@ TEST(SteamVdf, ReadsTheFormsSteamWrites) {
       {"several top-level entries, CR LF", "\"a\" \"1\"\r\n\"b\" \"2\"\r\n", "a=1;b=2;"},
       {"nothing at all", "", ""},
       {"empty strings", "\"\" \"\"", "=;"},
+      {"a UTF-8 byte-order mark before the first key", "\xEF\xBB\xBF\"a\" { \"b\" \"c\" }",
+       "a{b=c;}"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);

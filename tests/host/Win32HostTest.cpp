@@ -925,7 +925,7 @@ TEST_F(Win32HostTest, ListingAFolderGivesItsEntriesAndRaisesTheSystemsError) {
 }
 
 TEST_F(Win32HostTest, TheDrivesAreTheLogicalDrives) {
-  const std::vector<THostDrive> Drives = Host.Drives();
+  const std::vector<THostDrive> Drives = Host.Drives({});
   const std::string System = Utf8(Folder.Path().root_name()) + "\\";
   const auto C = std::find_if(Drives.begin(), Drives.end(),
                               [&](const THostDrive& D) { return D.Root == System; });

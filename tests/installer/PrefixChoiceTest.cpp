@@ -4,6 +4,7 @@
 
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/FakeHome.h"
+#include "tests/support/SyscallCount.h"
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +26,27 @@ protected:
   void LayLutris() const {
     Home.PutLauncherFile("quelmar-2-1712345678.yml",
                          Home.Home() / ".config/lutris/games/quelmar-2-1712345678.yml");
+  }
+  // Count small prefixes in Steam's library, ids in the order made; the
+  // game's key and its English files in the last when Game.
+  void LaySteam(int Count, bool Game) const {
+    const fs::path Compat = Home.Home() / ".local/share/Steam/steamapps/compatdata";
+    for (int K = 0; K < Count; ++K) {
+      const fs::path Folder = Compat / std::to_string(100000 + K) / "pfx";
+      if (Game && K + 1 == Count)
+        GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Folder), GamePrefix::EnglishSizes);
+      else
+        TFakeHome::MakePrefix(Folder);
+      AddDrives(Folder);
+    }
+  }
+  // Wine's Z: for the root, and a drive whose folder is gone.
+  void AddDrives(const fs::path& Prefix) const {
+    fs::create_directory_symlink("/", Prefix / "dosdevices/z:");
+    fs::create_directory_symlink(Home.Root() / "gone", Prefix / "dosdevices/y:");
+  }
+  long Calls(THostCall Kind) const {
+    return std::count(Host.Log().begin(), Host.Log().end(), Kind);
   }
   // The prefix the start-up left in use, as the host lists it.
   THostPrefix InUse() const {
@@ -163,7 +185,7 @@ TEST_F(PrefixChoiceTest, TheListMarksEveryPrefixHoldingTheGameAndKeepsTheOneInUs
   LayLutris();
   TFakeHome::MakeGamePrefix(Lutris());
   HostUsePrefix(Lutris().string());
-  const auto Prefixes = GamePrefixes();
+  const auto Prefixes = GamePrefixes(Start());
   ASSERT_EQ(Prefixes.size(), 3u);
   EXPECT_EQ(Prefixes[0].Path, Lutris().string());
   EXPECT_TRUE(Prefixes[0].HoldsGame);
@@ -171,4 +193,206 @@ TEST_F(PrefixChoiceTest, TheListMarksEveryPrefixHoldingTheGameAndKeepsTheOneInUs
   EXPECT_EQ(Prefixes[1].Path, Wine().string());
   EXPECT_TRUE(Prefixes[2].HoldsGame);
   EXPECT_EQ(InUse().Path, Lutris().string());
+}
+
+TEST_F(PrefixChoiceTest, ANamedPrefixIsReadWithoutALookAtAnyLauncher) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const struct {
+    const char* What;
+    std::function<void()> Name;
+  } Cases[] = {
+      {"WINEPREFIX", [&] { setenv("WINEPREFIX", Prefix.Root().c_str(), 1); }},
+      {"--prefix", [&] { HostUsePrefix(Prefix.Root().string()); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    // The start-up's calls in an empty home and in a home full of launchers' prefixes.
+    std::vector<int> Counts;
+    for (const int Prefixes : {0, 30}) {
+      fs::remove_all(Home.Home());
+      fs::create_directories(Home.Home());
+      LaySteam(Prefixes, false);
+      LayLutris();
+      TFakeHome::MakeGamePrefix(Lutris());
+      Case.Name();
+      const int Before = static_cast<int>(Host.Log().size());
+      TForm1& F = Start();
+      EXPECT_EQ(F.State.GamePath, "C:\\Hry\\Quelmar 2");
+      EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
+      EXPECT_EQ(std::count(Host.Log().begin() + Before, Host.Log().end(), THostCall::WinePrefixes),
+                0);
+      // After one start-up, so that what a first one does once weighs on neither.
+      const auto Count = CountSyscalls([&] {
+        if (Start().Label6->Caption() != "Inst:EN")
+          throw std::runtime_error("the start-up did not find the game");
+      });
+      if (!Count)
+        GTEST_SKIP() << "the system does not let this process trace its child";
+      Counts.push_back(Count->OutsideMemory());
+      unsetenv("WINEPREFIX");
+      HostUsePrefix("");
+    }
+    EXPECT_EQ(Counts[0], Counts[1]);
+  }
+}
+
+TEST_F(PrefixChoiceTest, OneRunLooksForThePrefixesOnceAndReadsEachRegistryOnce) {
+  struct TCase {
+    const char* What;
+    bool GameInWine; // else in the last of Steam's
+    bool Named;      // WINEPREFIX names the game's
+  };
+  const TCase Cases[] = {
+      {"the game in the first found", true, false},
+      {"the game in the last found", false, false},
+      {"the game's prefix named", true, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Home.Home());
+    fs::create_directories(Home.Home());
+    HostUsePrefix("");
+    if (Case.GameInWine)
+      GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Wine()), GamePrefix::EnglishSizes);
+    else
+      TFakeHome::MakePrefix(Wine());
+    AddDrives(Wine());
+    LaySteam(3, !Case.GameInWine);
+    if (Case.Named)
+      setenv("WINEPREFIX", Wine().c_str(), 1);
+    const fs::path Game = Case.GameInWine
+                              ? Wine()
+                              : Home.Home() / ".local/share/Steam/steamapps/compatdata/100002/pfx";
+    const int Before = static_cast<int>(Host.Log().size());
+    TForm1& F = Start();
+    ASSERT_EQ(F.Label6->Caption(), "Inst:EN");
+    // The panel, a drive chosen, and the command line's list: the same search.
+    Click(F.Button3);
+    // The prefix in use offered as the game names its drives, a drive whose
+    // folder is gone left out; every other prefix's C: through its link.
+    const std::string Used = Case.GameInWine ? "Wine" : "Steam 100002";
+    std::vector<std::string> Offered;
+    for (const TDriveEntry& Drive : F.DriveComboBox1->Drives())
+      Offered.push_back(Drive.Label + " " + Drive.Root);
+    std::vector<std::string> Expected = {"C: (" + Used + ") C:\\", "Z: (" + Used + ") Z:\\"};
+    for (int K = 0; K < 3; ++K) {
+      const fs::path Steam = Home.Home() / ".local/share/Steam/steamapps/compatdata" /
+                             std::to_string(100000 + K) / "pfx";
+      if (Steam != Game)
+        Expected.push_back("C: (Steam " + std::to_string(100000 + K) + ") " +
+                           (Steam / "dosdevices/c:").string());
+    }
+    if (Game != Wine())
+      Expected.push_back("C: (Wine) " + (Wine() / "dosdevices/c:").string());
+    for (const std::string& Drive : Expected)
+      EXPECT_EQ(std::count(Offered.begin(), Offered.end(), Drive), 1) << Drive;
+    EXPECT_EQ(std::count_if(Offered.begin(), Offered.end(),
+                            [](const std::string& Drive) { return Drive.rfind("C: ", 0) == 0; }),
+              4);
+    EXPECT_EQ(std::count_if(Offered.begin(), Offered.end(),
+                            [](const std::string& Drive) { return Drive.rfind("Y: ", 0) == 0; }),
+              0);
+    Run([&] { F.ShowDrive(static_cast<int>(F.DriveComboBox1->Drives().size()) - 1); });
+    const auto Prefixes = GamePrefixes(F);
+    Run([&] { F.ShowFolder(Home.Home().string()); });
+    std::vector<THostCall> Log(Host.Log().begin() + Before, Host.Log().end());
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), THostCall::WinePrefixes), 1);
+    // A named prefix is read by the start-up and once more for the list.
+    EXPECT_EQ(std::count(Log.begin(), Log.end(), THostCall::RegistryOpen), Case.Named ? 5 : 4);
+    ASSERT_EQ(Prefixes.size(), 4u);
+    EXPECT_EQ(Prefixes.front().Path, Game.string());
+    EXPECT_TRUE(Prefixes.front().Explicit);
+    for (const THostPrefix& Found : Prefixes)
+      EXPECT_EQ(Found.HoldsGame, Found.Path == Game.string()) << Found.Path;
+    EXPECT_EQ(InUse().Path, Game.string());
+    unsetenv("WINEPREFIX");
+  }
+}
+
+TEST_F(PrefixChoiceTest, APrefixCostsTheStartUpAFewLooksAndThePanelNone) {
+  // The start-up's calls, then the panel's first opening's, in a home of Count prefixes.
+  const auto Measure = [&](int Count) -> std::optional<std::pair<TSyscallCount, TSyscallCount>> {
+    fs::remove_all(Home.Home());
+    fs::create_directories(Home.Home());
+    HostUsePrefix("");
+    LaySteam(Count, true);
+    std::optional<TSyscallCount> Panel;
+    const auto StartUp = CountSyscalls([&] {
+      if (Start().Label6->Caption() != "Inst:EN")
+        throw std::runtime_error("the start-up did not find the game");
+    });
+    HostUsePrefix("");
+    TForm1& F = Start();
+    Panel = CountSyscalls([&] { Click(F.Button3); });
+    if (!StartUp || !Panel)
+      return std::nullopt;
+    return std::pair{*StartUp, *Panel};
+  };
+  const auto One = Measure(1);
+  const auto Many = Measure(21);
+  if (!One || !Many)
+    GTEST_SKIP() << "the system does not let this process trace its child";
+  const auto Links = [](const TSyscallCount& Count) {
+    int Calls = 0;
+    for (const char* Name : {"readlink", "readlinkat"})
+      if (const auto Found = Count.ByName.find(Name); Found != Count.ByName.end())
+        Calls += Found->second;
+    return Calls;
+  };
+  // No drive link is followed for a prefix the start-up only reads.
+  EXPECT_EQ(Links(Many->first), Links(One->first)) << One->first.Summary() << "\n"
+                                                   << Many->first.Summary();
+  // Its folder listed, two looks for its system.reg, the registry opened,
+  // read and closed.
+  EXPECT_LE(Many->first.OutsideMemory() - One->first.OutsideMemory(), 20 * 8)
+      << One->first.Summary() << "\n"
+      << Many->first.Summary();
+  EXPECT_EQ(Many->second.OutsideMemory(), One->second.OutsideMemory())
+      << One->second.Summary() << "\n"
+      << Many->second.Summary();
+}
+
+TEST_F(PrefixChoiceTest, TheListFindsTheKeyAsTheRegistryReaderDoes) {
+  const std::string Header = "WINE REGISTRY Version 2\n;; All keys relative to "
+                             "REGISTRY\\\\Machine\n\n#arch=win64\n\n";
+  const std::string Value = " 1797935807\n\"Path\"=\"C:\\\\Hry\\\\Quelmar 2\"\n";
+  const auto Written = [](const char* Name) {
+    const std::vector<std::uint8_t> Bytes =
+        ReadBytes(Fixture(std::string("wine-registry/") + Name));
+    return std::string(Bytes.begin(), Bytes.end());
+  };
+  struct TCase {
+    const char* What;
+    std::string SystemReg;
+    bool Holds;
+  };
+  const TCase Cases[] = {
+      {"the native view", Written("native-view.reg"), true},
+      {"the names in other letter case",
+       Header + "[software\\\\WOW6432NODE\\\\faltrix\\\\QUELMARE2dvd_en\\\\1.0]" + Value, true},
+      {"a letter of the name escaped",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD\\x005fEN\\\\1.0]" + Value,
+       true},
+      {"separators doubled",
+       Header + "[Software\\\\\\\\Faltrix\\\\Quelmare2DVD_EN\\\\\\\\1.0]" + Value, true},
+      {"a value that is no text", Written("dword-type.reg"), true},
+      {"a key one letter longer",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.01]" + Value, false},
+      {"a key below the game's",
+       Header + "[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0\\\\x]" + Value,
+       false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Home.Home());
+    fs::create_directories(Home.Home());
+    HostUsePrefix("");
+    TFakeHome::MakePrefix(Wine());
+    TFakeHome::MakePrefix(Steam(), Case.SystemReg);
+    const auto Prefixes = GamePrefixes(Start());
+    ASSERT_EQ(Prefixes.size(), 2u);
+    for (const THostPrefix& Found : Prefixes)
+      EXPECT_EQ(Found.HoldsGame, Case.Holds && Found.Path == Steam().string()) << Found.Path;
+  }
 }

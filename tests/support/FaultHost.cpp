@@ -271,15 +271,19 @@ std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
     throw EInOutError(5);
   return FInner.ListFolder(Path);
 }
-std::vector<THostDrive> TFaultHost::Drives() {
+std::vector<THostDrive> TFaultHost::Drives(const std::vector<THostPrefix>& Prefixes) {
   Fails(THostCall::Drives);
-  return FInner.Drives();
+  return FInner.Drives(Prefixes);
 }
 // A failed search finds nothing; a failed choice leaves the prefix as it was.
 std::vector<THostPrefix> TFaultHost::WinePrefixes() {
   if (Fails(THostCall::WinePrefixes))
     return {};
   return FInner.WinePrefixes();
+}
+// Reads only the environment, which cannot fail.
+std::string TFaultHost::ExplicitPrefix() {
+  return FInner.ExplicitPrefix();
 }
 void TFaultHost::UsePrefix(const std::string& Path) {
   if (!Fails(THostCall::UsePrefix))

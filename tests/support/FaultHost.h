@@ -134,8 +134,9 @@ public:
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
-  std::vector<THostDrive> Drives() override;
+  std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
+  std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
