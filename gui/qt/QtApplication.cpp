@@ -1,5 +1,7 @@
 #include "gui/qt/QtApplication.h"
 
+#include "gui/qt/QtFonts.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -54,4 +56,5 @@ TQtApplication::TQtApplication(int Argc, char** Argv,
                             Message.Category.empty() ? nullptr : Message.Category.c_str()),
          Message.Text);
   Held.clear();
+  InstallQtFonts();
 }

@@ -1,5 +1,7 @@
 #include "gui/qt/QtConvert.h"
 
+#include "gui/qt/QtFonts.h"
+
 QString ToQString(const std::string& Text) {
   return QString::fromStdString(Text);
 }
@@ -9,7 +11,7 @@ std::string ToStdString(const QString& Text) {
 }
 
 QFont ToQFont(const TFont& Font) {
-  QFont Result(ToQString(Font.Name));
+  QFont Result(QtFamilyFor(Font.Name));
   Result.setPixelSize(Font.Height);
   // Hinted to whole pixels, as Windows draws the design's face: captions
   // keep the widths the layout was made for, and each glyph is rendered

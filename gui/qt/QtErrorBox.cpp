@@ -1,7 +1,9 @@
 #include "gui/qt/QtErrorBox.h"
 
 #include "components/TApplication.h"
+#include "gui/font/EmbeddedFont.h"
 #include "gui/qt/QtConvert.h"
+#include "gui/qt/QtFonts.h"
 
 #include <QPointer>
 
@@ -11,6 +13,10 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const std::string& Text, const std::st
                                            QMessageBox::Ok, Parent);
   // Paths may hold '<' or '&'; the text is shown as it is.
   Box->setTextFormat(Qt::PlainText);
+  // The window's face at the box's own size; its label and button take it.
+  QFont Font = Box->font();
+  Font.setFamily(QtFamilyFor(DesignFontName));
+  Box->setFont(Font);
   return Box;
 }
 

@@ -4,6 +4,7 @@
 #include "gui/win32/TWin32Control.h"
 #include "gui/win32/Win32Convert.h"
 #include "gui/win32/Win32ErrorBox.h"
+#include "gui/win32/Win32Fonts.h"
 #include "gui/win32/Win32QuitWhenIdle.h"
 #include "gui/win32/Win32UiPump.h"
 #include "host/Host.h"
@@ -114,9 +115,9 @@ TWin32Form::TImpl::~TImpl() {
 HFONT TWin32Form::TImpl::MakeFont(const TFont& Font, int AtDpi) const {
   return CreateFontW(-MulDiv(Font.Height, AtDpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                      Font.Charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     // Where the face is missing, a serif of its metrics stands in, not a
-                     // wider sans.
-                     VARIABLE_PITCH | FF_ROMAN, WideFromUtf8(Font.Name).c_str());
+                     // The program's own face stands in for Times New Roman; for another
+                     // face the system lacks, a serif rather than a wider sans.
+                     VARIABLE_PITCH | FF_ROMAN, Win32FaceFor(Font.Name).c_str());
 }
 
 HFONT TWin32Form::TImpl::FontFor(const TFont& Font) {
@@ -202,6 +203,7 @@ void TWin32Form::TImpl::Build() {
   Class.lpszClassName = ApplicationClass;
   RegisterClassExW(&Class);
 
+  InstallWin32Fonts();
   MeasureScreen();
   // Shown but of no size: on the task bar only.
   Owner = CreateWindowExW(0, ApplicationClass, WideFromUtf8(Application().Title).c_str(),

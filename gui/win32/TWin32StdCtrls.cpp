@@ -203,6 +203,9 @@ LRESULT CALLBACK TWin32GroupBox::PanelProc(HWND Handle, UINT Message, WPARAM WPa
     FillRect(reinterpret_cast<HDC>(WParam), &Client, Self->Window().Brush());
     return Message == WM_ERASEBKGND;
   }
+  case WM_GETFONT:
+    // The one its caption is drawn in, as a system group box answers.
+    return reinterpret_cast<LRESULT>(Self->Window().FontFor(Self->FGroupBox.Font()));
   case WM_COMMAND:
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLORBTN:

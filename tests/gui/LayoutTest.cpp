@@ -1,5 +1,6 @@
 // The window as the user first sees it: every control where the layout puts it.
 
+#include "gui/qt/QtFonts.h"
 #include "tests/gui/WindowFixture.h"
 #include "tests/support/DesignedWindow.h"
 
@@ -128,7 +129,8 @@ TEST_F(WindowTest, ControlsKeepTheirDesignedLook) {
     auto* Memo = Find<QLabel>(Name);
     EXPECT_FALSE(Memo->isEnabled()) << Name;
     EXPECT_EQ(Memo->textFormat(), Qt::PlainText) << Name;
-    EXPECT_EQ(Memo->font().family(), "Times New Roman") << Name;
+    // The design's face, or the program's own where the system has none.
+    EXPECT_EQ(Memo->font().family(), QtFamilyFor("Times New Roman")) << Name;
     EXPECT_EQ(Memo->font().pixelSize(), 13) << Name;
     EXPECT_EQ(Memo->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black)) << Name;
   }
@@ -163,7 +165,7 @@ TEST_F(WindowTest, TheWindowIsFixedCentredAndTitled) {
   for (const Qt::WindowType Hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
                                     Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
     EXPECT_TRUE(Flags.testFlag(Hint)) << Hint;
-  EXPECT_EQ(Window->font().family().toStdString(), Design.FontName);
+  EXPECT_EQ(Window->font().family(), QtFamilyFor(Design.FontName));
   EXPECT_EQ(Window->font().pixelSize(), Design.FontHeight);
   EXPECT_EQ(Window->palette().color(QPalette::Window), QColor(0, 128, 128));
 

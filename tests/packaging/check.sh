@@ -38,10 +38,13 @@ for path in ./usr/bin/Quelmar2cz ./usr/share/applications/$ID.desktop \
   ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
   ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/icons/hicolor/128x128/apps/$ID.png \
   ./usr/share/icons/hicolor/256x256/apps/$ID.png ./usr/share/doc/quelmar2cz/copyright \
+  ./usr/share/doc/quelmar2cz/LiberationSerif.copyright \
   ./usr/share/man/man1/Quelmar2cz.1.gz; do
   grep -qx "$path" "$WORK/files" || fail "the .deb lacks $path"
 done
 dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not depend on Qt"
+# The typeface is inside the program: no font package is needed.
+! dpkg-deb -f "$DEB" Depends | grep -q fonts- || fail "the .deb depends on a font package: $(dpkg-deb -f "$DEB" Depends)"
 # Only what dpkg-shlibdeps finds the program linked with: libraries.
 others=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^lib' || true)
 [ -z "$others" ] || fail "the .deb depends on more than the libraries the program links: $others"
@@ -117,6 +120,7 @@ for licence in quelmar2cz/copyright libqt6core6/copyright common-licenses/LGPL-3
   [ -s "${TOP}share/doc/$licence" ] || fail "the tarball lacks share/doc/$licence"
 done
 [ -f "${TOP}README.md" ] || fail "the tarball lacks the README"
+[ -f "${TOP}share/doc/quelmar2cz/LiberationSerif.copyright" ] || fail "the tarball lacks the typeface's licence"
 # The glibc and C++ runtime the README names are the newest any file of the bundle asks for.
 for file in "${elves[@]}"; do objdump -T "$file"; done >"$WORK/symbols"
 newest() { grep -oE "$1[0-9.]*[0-9]" "$WORK/symbols" | sort -uV | tail -n 1; }

@@ -1,6 +1,8 @@
 // Every caption fits its control in the face that stands in for Times New
-// Roman, at 96, 120 and 144 dots per inch. The density is the system's, read
-// once by a process at its start: each is measured in a process of its own.
+// Roman, the program's own, at 96, 120 and 144 dots per inch; CTest runs it
+// again with only DejaVu for Wine to find through fontconfig. The density
+// is the system's, read once by a process at its start: each is measured in
+// a process of its own.
 
 #include "tests/win32/CaptionsTest.h"
 
@@ -10,6 +12,7 @@
 #include "installer/TForm1.h"
 #include "tests/support/DesignedWindow.h"
 #include "tests/support/GamePrefix.h"
+#include "tests/win32/DrawnFace.h"
 #include "tests/win32/WindowFixture.h"
 
 #include <fstream>
@@ -191,19 +194,10 @@ int MeasureCaptions(int Dpi, const wchar_t* ReportPath) {
     Application().Dispatch([&] { Form.OnCreate(&Form); });
     TMeasure Measure(Form, Window, Report);
 
-    // The face that stands in for Times New Roman is a serif.
-    const HWND Label = Window.HandleOf(Form.Label2);
-    const HDC Context = GetDC(Label);
-    const HGDIOBJ Old =
-        SelectObject(Context, reinterpret_cast<HFONT>(SendMessageW(Label, WM_GETFONT, 0, 0)));
-    TEXTMETRICW Metrics{};
-    GetTextMetricsW(Context, &Metrics);
-    wchar_t Face[LF_FACESIZE] = L"";
-    GetTextFaceW(Context, LF_FACESIZE, Face);
-    SelectObject(Context, Old);
-    ReleaseDC(Label, Context);
-    if ((Metrics.tmPitchAndFamily & 0xF0) != FF_ROMAN)
-      Report << "the window's face " << Utf8FromWide(Face) << " is no serif\n";
+    // The face that stands in for Times New Roman is the program's own.
+    const std::string Face = DrawnIn(Window.HandleOf(Form.Label2)).Name;
+    if (Face != DesignFace())
+      Report << "the window's face is " << Face << ", not " << DesignFace() << "\n";
 
     Window.ShowFirst(SW_SHOWNOACTIVATE);
     Measure.Captions("Form1");

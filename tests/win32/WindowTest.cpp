@@ -4,6 +4,8 @@
 #include "host/win32/Win32Host.h"
 #include "tests/support/DesignedWindow.h"
 #include "tests/win32/WindowFixture.h"
+// After the models' headers: windows.h's macros would take their names.
+#include "gui/win32/Win32Fonts.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -123,7 +125,8 @@ TEST_F(Win32WindowTest, TheWindowIsFixedTitledAndInItsFont) {
   LOGFONTW Font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Find("Label2"), WM_GETFONT, 0, 0)), sizeof Font,
              &Font);
-  EXPECT_EQ(Utf8FromWide(Font.lfFaceName), Design.FontName);
+  // The design's face, or the program's own where the system has none.
+  EXPECT_EQ(Font.lfFaceName, Win32FaceFor(Design.FontName));
   EXPECT_EQ(-Font.lfHeight, Design.FontHeight);
 }
 
