@@ -56,7 +56,8 @@ std::string HowFound(const TForm1& Form) {
 }
 
 bool GameFound(const TForm1& Form) {
-  return !Form.State.GamePath.empty() && HostFolderExists(Form.State.GameDataPath);
+  return !Form.State.GamePath.empty() && Form.Looked &&
+         Form.Looked->GameFolder().Kind == THostFileInfo::Folder;
 }
 
 // Why a game folder that was named is no use; empty when it is.
@@ -80,18 +81,21 @@ std::string StatusWords(const TForm1& Form) {
   return Form.Label6->Caption() + " " + Form.Label7->Caption();
 }
 
-// The five files of one folder with their sizes, "-" for one missing.
-std::string FolderReport(const TForm1& Form, const std::string& Title, const std::string& Folder) {
+// The five files of one folder with their sizes, "-" for one missing, as
+// the folder check saw them.
+std::string FolderReport(const TFolderLook& Look, const std::string& Title,
+                         const std::string& Folder, bool Backup) {
   std::string Text = Title + ": " + HostDisplayPath(Folder) + "\n";
-  for (const std::string& Name : Form.Memo1->Lines().Lines()) {
-    const std::string Path = Folder + Name;
-    const std::string Size = HostFileExists(Path) ? Format("%d", FileSizeOf(Path)) : "-";
-    Text += Format("  %-10s %10s\n", Name.c_str(), Size.c_str());
+  for (const TNamedFile& File : Look.Files) {
+    const THostFileInfo& Info = Backup ? File.Backup : File.Game;
+    const std::string Size =
+        Info.Kind == THostFileInfo::File ? Format("%d", CountedSize(Info)) : "-";
+    Text += Format("  %-10s %10s\n", File.Name.c_str(), Size.c_str());
   }
   return Text;
 }
 
-std::string StatusReport(const TForm1& Form) {
+std::string StatusReport(TForm1& Form) {
   std::string Text;
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     Text += "Wine prefix: " + Prefix + "\n";
@@ -102,12 +106,18 @@ std::string StatusReport(const TForm1& Form) {
   if (const std::string Why = NoDataWhy(Form); !Why.empty())
     Text += "  " + Why + "\n";
   if (GameFound(Form)) {
-    Text += FolderReport(Form, "Game files", Form.State.GameDataPath);
-    Text += FolderReport(Form, "Backup", Form.State.BackupPath);
+    Text += FolderReport(*Form.Looked, "Game files", Form.State.GameDataPath, false);
+    Text += FolderReport(*Form.Looked, "Backup", Form.State.BackupPath, true);
   }
   Text += "Status: " + StatusWords(Form) + "\n";
   Text += std::string("Install ") + (Form.Button2->Enabled() ? "offered" : "not offered") +
           ", Restore " + (Form.Button6->Enabled() ? "offered" : "not offered") + "\n";
+  if (const TOutcome Forecast = Form.ForecastInstall();
+      Form.Button2->Enabled() && !Forecast.IsDone())
+    Text += "Install would be " + Forecast.Line() + ":\n  " +
+            TApplication::ErrorBoxText(Forecast.Box) + "\n";
+  if (!Form.Checked.IsDone())
+    Text += "Check " + Form.Checked.Line() + "\n";
   return Text;
 }
 
@@ -120,42 +130,51 @@ std::string ShownTexts(const TForm1& Form) {
   return Text;
 }
 
-int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& Console,
-              const std::function<bool()>& Succeeded) {
-  if (!GameFound(Form)) {
-    Console.Err("No game folder: " + Form.Label1->Caption() + "\n");
-    return ExitNoGame;
-  }
-  if (!Button.Enabled()) {
-    Console.Err(Name + " is not offered for these files (" + StatusWords(Form) +
-                "); nothing was changed.\n");
-    return ExitNotOffered;
-  }
-  int Errors = 0;
-  auto Shown = Application().ShowError;
-  Application().ShowError = [&](const std::string& Text, const std::string& Title) {
-    ++Errors;
-    if (Shown)
-      Shown(Text, Title);
+// Clicks Button as the user would, and renders the handler's outcome.
+int RunButton(TForm1& Form, TButton& Button, const std::string& Name, TConsole& Console) {
+  // Said where the user reads it and where support does.
+  const auto Refuse = [&](const std::string& Text, int Code) {
+    Console.Err(Text + "\n");
+    HostLog(Text);
+    return Code;
   };
-  bool Busy = false;
-  Application().Dispatch([&] {
-    try {
-      Button.Click();
-    } catch (const EFolderBusy&) {
-      Busy = true;
-      throw;
-    }
-  });
-  Application().ShowError = Shown;
+  if (!GameFound(Form))
+    return Refuse("No game folder: " + Form.Label1->Caption(), ExitNoGame);
+  if (!Button.Enabled())
+    return Refuse(Name + " is not offered for these files (" + StatusWords(Form) +
+                      "); nothing was changed.",
+                  ExitNotOffered);
+  Application().Dispatch([&] { Button.Click(); });
   Console.Out(ShownTexts(Form));
-  // The error box has said why; nothing was changed.
-  if (Busy)
-    return ExitFolderBusy;
-  if (Errors == 0 && Succeeded())
+  const TOutcome& Outcome = Form.Outcome;
+  switch (Outcome.Kind) {
+  case TOutcomeKind::Done:
     return ExitDone;
-  Console.Err(Name + " did not succeed.\n");
+  case TOutcomeKind::Refused:
+    Console.Err(Name + " was " + Outcome.Line() + "; nothing was changed.\n");
+    return Outcome.What == FolderBusyRule ? ExitFolderBusy : ExitRefused;
+  case TOutcomeKind::Failed:
+    break;
+  }
+  Console.Err(Name + " did not succeed: " + Outcome.Line() + ".\n");
   return ExitFailed;
+}
+
+const char* ActionName(TCommandAction Action) {
+  switch (Action) {
+  case TCommandAction::Window:
+    return "the window";
+  case TCommandAction::Status:
+    return "--status";
+  case TCommandAction::Install:
+    return "--install";
+  case TCommandAction::Restore:
+    return "--restore";
+  case TCommandAction::ListPrefixes:
+    return "--list-prefixes";
+  default:
+    return "other";
+  }
 }
 
 // Every prefix found, where it came from, and which hold the game.
@@ -207,7 +226,9 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
   }
   if (!Line.GameDir.empty())
     Form.State.GivenGamePath = GivenFolder(Line.GameDir);
+  HostLog(std::string("action: ") + ActionName(Line.Action));
   Application().Dispatch([&] { Form.OnCreate(&Form); });
+  HostLog("start-up " + Form.Outcome.Line());
   // After the start-up, which may have chosen among several prefixes.
   if (const std::string Prefix = PrefixInUse(); !Prefix.empty())
     HostLog("Wine prefix: " + Prefix);
@@ -252,6 +273,10 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   Application().ShowError = [&Console](const std::string& Text, const std::string&) {
     Console.Err("Error: " + Text + "\n");
   };
+  // One run looks at the game's folders as one handler does: each is read
+  // once, for the start-up and the job alike. What the job decides on it
+  // looks at afresh, once it holds the game folder.
+  const THostView View;
   TForm1 Form(nullptr);
   StartRun(Form, Line);
   int Result = ExitDone;
@@ -263,13 +288,10 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   case TCommandAction::Install:
     if (Line.NoAccents && Form.CheckBox1->Checked())
       Application().Dispatch([&] { Form.CheckBox1->Click(); });
-    Result = RunButton(Form, *Form.Button2, "Install", Console,
-                       [&] { return Form.Label5->Caption() == "CS instalována"; });
+    Result = RunButton(Form, *Form.Button2, "Install", Console);
     break;
   case TCommandAction::Restore:
-    Result = RunButton(Form, *Form.Button6, "Restore", Console, [&] {
-      return Form.Label6->Caption() == "Inst:EN" && !Form.Button6->Enabled();
-    });
+    Result = RunButton(Form, *Form.Button6, "Restore", Console);
     break;
   case TCommandAction::ListPrefixes:
     Result = ListPrefixes(Form, Console);

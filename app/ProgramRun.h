@@ -21,7 +21,7 @@ struct TConsole {
 // error box shows, and runs the start-up; the window is not shown yet.
 void StartRun(TForm1& Form, const TCommandLine& Line);
 // Logs the state the run ends in and its exit status.
-void FinishRun(TForm1& Form, int ExitCode);
+void FinishRun(TForm1& Form, int ExitStatus);
 
 // Runs an action without the window, through the same handlers as the
 // buttons, and gives the exit code; output that could not all be written

@@ -16,12 +16,18 @@
 #include "tests/support/SyscallCount.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +50,76 @@ TFiles Read(const fs::path& Folder) {
   return Files;
 }
 
+// Count empty files beside the five, as a game data folder holds others.
+void PutOthers(const fs::path& Folder, int Count) {
+  for (int K = 0; K < Count; ++K) {
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "other-%06d.dat", K);
+    const int Fd = open((Folder / Name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (Fd < 0)
+      throw std::runtime_error("cannot make the other files");
+    close(Fd);
+  }
+}
+
+// The five stored files' bytes as they are installed.
+TFiles StoredFiles() {
+  TFiles Stored;
+  TForm1 Form(nullptr);
+  for (int K = 0; K < 5; ++K) {
+    TMemoryStream* Data = Form.BinList1->Items()->ItemAt(K)->ItemData();
+    const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
+    Stored.emplace_back(Bytes + Data->Size() - GamePrefix::CzechSizes[K], Bytes + Data->Size());
+  }
+  return Stored;
+}
+
+// An install's file work by hand, in Data.
+bool InstallByHand(const fs::path& Data, const TFiles& Stored, bool Keep) {
+  const fs::path Backup = Data / "Orig_en";
+  struct stat Info;
+  for (const char* Name : GamePrefix::Names)
+    if (stat((Data / Name).c_str(), &Info) != 0)
+      return false;
+  // Names twice over in other letters, in one pass.
+  DIR* Folder = opendir(Data.c_str());
+  if (!Folder)
+    return false;
+  int Twins = 0;
+  while (const dirent* Entry = readdir(Folder))
+    for (const char* Name : GamePrefix::Names)
+      Twins += strcasecmp(Entry->d_name, Name) == 0 && std::strcmp(Entry->d_name, Name) != 0;
+  closedir(Folder);
+  if (Twins > 0)
+    return false;
+  const TByteMap& Map = StripMap();
+  for (std::size_t K = 0; K < 5; ++K) {
+    std::vector<std::uint8_t> Text = Stored[K];
+    if (!Keep)
+      for (std::uint8_t& Byte : Text)
+        Byte = Map[Byte];
+    const fs::path New = Data / (std::string(GamePrefix::Names[K]) + ".new");
+    const int Fd = open(New.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool Written =
+        Fd >= 0 && write(Fd, Text.data(), Text.size()) == ssize_t(Text.size()) && fsync(Fd) == 0;
+    if (Fd < 0 || close(Fd) != 0 || !Written)
+      return false;
+  }
+  if (mkdir(Backup.c_str(), 0777) != 0)
+    return false;
+  for (const char* Name : GamePrefix::Names)
+    if (renameat2(AT_FDCWD, (Data / Name).c_str(), AT_FDCWD, (Backup / Name).c_str(),
+                  RENAME_NOREPLACE) != 0)
+      return false;
+  for (const char* Name : GamePrefix::Names)
+    if (stat((Backup / Name).c_str(), &Info) != 0)
+      return false;
+  for (const char* Name : GamePrefix::Names)
+    if (rename((Data / (std::string(Name) + ".new")).c_str(), (Data / Name).c_str()) != 0)
+      return false;
+  return true;
+}
+
 // A game with the English files and a window started on it, its in-use
 // check left out.
 struct TInstallRig {
@@ -53,12 +129,16 @@ struct TInstallRig {
   TFiles English;
   TForm1 Form{nullptr};
 
-  explicit TInstallRig(bool Keep) {
+  explicit TInstallRig(bool Keep, int Others = 0) {
     Host.FailKind(THostCall::FirstInUse);
     Prefix.RegisterGame();
     Prefix.PutEnglish();
+    PutOthers(Prefix.Data(), Others);
     English = Read(Prefix.Data());
     Application().Dispatch([&] { Form.OnCreate(&Form); });
+    SetKeep(Keep);
+  }
+  void SetKeep(bool Keep) {
     Form.CheckBox1->SetChecked(Keep);
     Application().Dispatch([&] { Form.CheckBox1Click(Form.CheckBox1); });
   }
@@ -80,54 +160,17 @@ struct TInstallRig {
 struct TBaselineRig {
   GamePrefix Prefix;
   TFiles English;
-  TFiles Stored;
+  TFiles Stored = StoredFiles();
   bool Keep;
 
-  explicit TBaselineRig(bool KeepDiacritics) : Keep(KeepDiacritics) {
+  explicit TBaselineRig(bool KeepDiacritics, int Others = 0) : Keep(KeepDiacritics) {
     Prefix.PutEnglish();
+    PutOthers(Prefix.Data(), Others);
     English = Read(Prefix.Data());
-    TForm1 Form(nullptr); // only for the stored files
-    for (int K = 0; K < 5; ++K) {
-      TMemoryStream* Data = Form.BinList1->Items()->ItemAt(K)->ItemData();
-      const auto* Bytes = static_cast<const std::uint8_t*>(Data->Memory());
-      Stored.emplace_back(Bytes + Data->Size() - GamePrefix::CzechSizes[K], Bytes + Data->Size());
-    }
   }
+  void SetKeep(bool KeepDiacritics) { Keep = KeepDiacritics; }
   void Reset() { ::Reset(Prefix, English); }
-  bool Install() {
-    const fs::path Data = Prefix.Data();
-    const fs::path Backup = Prefix.Backup();
-    struct stat Info;
-    for (const char* Name : GamePrefix::Names)
-      if (stat((Data / Name).c_str(), &Info) != 0)
-        return false;
-    const TByteMap& Map = StripMap();
-    for (std::size_t K = 0; K < 5; ++K) {
-      std::vector<std::uint8_t> Text = Stored[K];
-      if (!Keep)
-        for (std::uint8_t& Byte : Text)
-          Byte = Map[Byte];
-      const fs::path New = Data / (std::string(GamePrefix::Names[K]) + ".new");
-      const int Fd = open(New.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      const bool Written =
-          Fd >= 0 && write(Fd, Text.data(), Text.size()) == ssize_t(Text.size()) && fsync(Fd) == 0;
-      if (Fd < 0 || close(Fd) != 0 || !Written)
-        return false;
-    }
-    if (mkdir(Backup.c_str(), 0777) != 0)
-      return false;
-    for (const char* Name : GamePrefix::Names)
-      if (renameat2(AT_FDCWD, (Data / Name).c_str(), AT_FDCWD, (Backup / Name).c_str(),
-                    RENAME_NOREPLACE) != 0)
-        return false;
-    for (const char* Name : GamePrefix::Names)
-      if (stat((Backup / Name).c_str(), &Info) != 0)
-        return false;
-    for (const char* Name : GamePrefix::Names)
-      if (rename((Data / (std::string(Name) + ".new")).c_str(), (Data / Name).c_str()) != 0)
-        return false;
-    return true;
-  }
+  bool Install() { return InstallByHand(Prefix.Data(), Stored, Keep); }
   // Both folders looked at, each English file put in place of the stored one.
   bool Restore() {
     const fs::path Data = Prefix.Data();
@@ -207,13 +250,21 @@ BENCHMARK(Restore)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(RestoreBaseline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(InUseCheck)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+struct TRatio {
+  double Ours = 0;
+  double Base = 0;
+  bool Done = false;
+};
+
+double Median(std::vector<double> Values) {
+  std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
+  return Values[Values.size() / 2];
+}
+
 // Each install flushes five files, and a flush takes what the disk has to
 // give at that moment: the ratio is of medians over rounds that run both
 // side by side, in turns, so that both meet the same disk.
-void PrintPairedRatio(const char* Name, TJob Job, bool Keep, int Rounds) {
-  // Made first: the install's prefix is the one in use.
-  TBaselineRig Baseline(Keep);
-  TInstallRig Install(Keep);
+TRatio PairedRatio(TInstallRig& Install, TBaselineRig& Baseline, TJob Job, int Rounds) {
   std::vector<double> Times[2];
   bool Done = true;
   for (int Round = 0; Round < Rounds; ++Round) {
@@ -228,18 +279,46 @@ void PrintPairedRatio(const char* Name, TJob Job, bool Keep, int Rounds) {
               .count());
     }
   }
-  const auto Median = [](std::vector<double>& Values) {
-    std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
-    return Values[Values.size() / 2];
-  };
-  const double Ours = Median(Times[1]);
-  const double Base = Median(Times[0]);
-  if (Done)
+  return {Median(Times[1]), Median(Times[0]), Done};
+}
+
+void PrintRatio(const std::string& Name, const TRatio& Ratio, int Rounds) {
+  if (Ratio.Done)
     std::printf("%s against the same by hand, medians of %d rounds in turns: %.0f us / %.0f us = "
                 "%.2f\n",
-                Name, Rounds, Ours, Base, Ours / Base);
+                Name.c_str(), Rounds, Ratio.Ours, Ratio.Base, Ratio.Ours / Ratio.Base);
   else
-    std::printf("%s: the handler did not complete\n", Name);
+    std::printf("%s: the handler did not complete\n", Name.c_str());
+}
+
+// Install in both accent modes and Restore, each with Others other files
+// in the game data folder; gives the three ratios.
+std::array<TRatio, 3> PrintRatios(int Others, int Rounds) {
+  // Made first: the install's prefix is the one in use.
+  TBaselineRig Baseline(true, Others);
+  TInstallRig Install(true, Others);
+  std::array<TRatio, 3> Ratios;
+  const std::string Beside = " with " + std::to_string(Others) + " other files";
+  for (const bool Keep : {true, false}) {
+    Install.SetKeep(Keep);
+    Baseline.SetKeep(Keep);
+    Ratios[Keep ? 0 : 1] = PairedRatio(Install, Baseline, TJob::Install, Rounds);
+    PrintRatio((Keep ? "Install/Keep" : "Install/Strip") + Beside, Ratios[Keep ? 0 : 1], Rounds);
+  }
+  Install.SetKeep(true);
+  Baseline.SetKeep(true);
+  Ratios[2] = PairedRatio(Install, Baseline, TJob::Restore, Rounds);
+  PrintRatio("Restore" + Beside, Ratios[2], Rounds);
+  return Ratios;
+}
+
+std::string Cell(const TRatio& Ratio) {
+  char Text[64];
+  if (!Ratio.Done)
+    return "not done";
+  std::snprintf(Text, sizeof Text, "%.2f (%.0f/%.0f us)", Ratio.Ours / Ratio.Base, Ratio.Ours,
+                Ratio.Base);
+  return Text;
 }
 
 // The system calls of one install or restore, counted in a traced child.
@@ -270,20 +349,166 @@ void PrintInUseCalls() {
                 Count->Total, Processes, Count->Summary().c_str());
 }
 
+int CountProcesses() {
+  int Processes = 0;
+  for (const auto& Entry : fs::directory_iterator("/proc"))
+    Processes +=
+        Entry.path().filename().string().find_first_not_of("0123456789") == std::string::npos;
+  return Processes;
+}
+
+// Sleeping processes that bring the machine's count up to Total, for the
+// object's life.
+class TSleepers {
+public:
+  explicit TSleepers(int Total) {
+    if (pipe(FWake) != 0)
+      throw std::runtime_error("no pipe");
+    std::fflush(nullptr);
+    for (int Now = CountProcesses(); Now < Total; ++Now) {
+      const pid_t Child = fork();
+      if (Child == 0) {
+        close(FWake[1]);
+        char Byte;
+        (void)!read(FWake[0], &Byte, 1); // until the bench closes its end
+        _exit(0);
+      }
+      if (Child < 0)
+        break;
+      FChildren.push_back(Child);
+    }
+    close(FWake[0]);
+  }
+  ~TSleepers() {
+    close(FWake[1]);
+    for (const pid_t Child : FChildren)
+      waitpid(Child, nullptr, 0);
+  }
+  TSleepers(const TSleepers&) = delete;
+  TSleepers& operator=(const TSleepers&) = delete;
+
+private:
+  int FWake[2] = {-1, -1};
+  std::vector<pid_t> FChildren;
+};
+
+// A process run to its end, in microseconds; negative when it ended otherwise than with Expected.
+double RunProcess(const std::vector<std::string>& Arguments, int Expected = 0) {
+  std::vector<char*> Argv;
+  for (const std::string& Argument : Arguments)
+    Argv.push_back(const_cast<char*>(Argument.c_str()));
+  Argv.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto Start = std::chrono::steady_clock::now();
+  pid_t Child;
+  int Status = -1;
+  const bool Spawned = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ) == 0 &&
+                       waitpid(Child, &Status, 0) == Child;
+  const double Took =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count();
+  posix_spawn_file_actions_destroy(&Actions);
+  return Spawned && WIFEXITED(Status) && WEXITSTATUS(Status) == Expected ? Took : -1;
+}
+
+#ifdef Q2_PROGRAM_FILE
+// The program's --install or --restore process against the C process doing
+// the same file work, in turns on one game; with Total processes running.
+TRatio ProcessRatio(TJob Job, int Total, int Rounds) {
+  GamePrefix Prefix;
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  PutOthers(Prefix.Data(), 10);
+  const TFiles English = Read(Prefix.Data());
+  const TFiles Stored = StoredFiles();
+  TempFolder State;
+  setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  const std::string Data = Prefix.Data().string();
+  std::vector<std::string> Ours = {Q2_PROGRAM_FILE,
+                                   Job == TJob::Install ? "--install" : "--restore"};
+  std::vector<std::string> ByHand = {Q2_BY_HAND_JOB, Job == TJob::Install ? "install" : "restore",
+                                     Data};
+  if (Job == TJob::Install)
+    for (const std::size_t Size : GamePrefix::CzechSizes)
+      ByHand.push_back(std::to_string(Size));
+  const TSleepers Sleepers(Total);
+  std::vector<double> Times[2];
+  bool Done = true;
+  for (int Round = 0; Round < Rounds; ++Round)
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      Reset(Prefix, English);
+      if (Job == TJob::Restore && !InstallByHand(Prefix.Data(), Stored, true))
+        throw std::runtime_error("the install before the restore did not complete");
+      sync();
+      const bool IsOurs = (Round + Turn) % 2 == 0;
+      const double Took = RunProcess(IsOurs ? Ours : ByHand);
+      Done = Done && Took >= 0;
+      Times[IsOurs].push_back(Took);
+    }
+  unsetenv("XDG_STATE_HOME");
+  return {Median(Times[1]), Median(Times[0]), Done};
+}
+
+// The two programs started and ended with no file work: --version, and
+// the C program's usage, which it gives with status 2.
+TRatio StartRatio(int Rounds) {
+  std::vector<double> Times[2];
+  bool Done = true;
+  for (int Round = 0; Round < Rounds; ++Round)
+    for (int Turn = 0; Turn < 2; ++Turn) {
+      const bool IsOurs = (Round + Turn) % 2 == 0;
+      const double Took =
+          IsOurs ? RunProcess({Q2_PROGRAM_FILE, "--version"}) : RunProcess({Q2_BY_HAND_JOB}, 2);
+      Done = Done && Took >= 0;
+      Times[IsOurs].push_back(Took);
+    }
+  return {Median(Times[1]), Median(Times[0]), Done};
+}
+
+void PrintProcessTable() {
+  const int Rounds = 15;
+  std::printf("\nThe program's process against a C process doing the same file work, medians "
+              "of %d rounds in turns (10 other files):\n",
+              Rounds);
+  std::printf("%-24s %-28s %-28s\n", "processes on the machine", "--install", "--restore");
+  for (const int Total : {350, 3000}) {
+    const TRatio Install = ProcessRatio(TJob::Install, Total, Rounds);
+    const TRatio Restore = ProcessRatio(TJob::Restore, Total, Rounds);
+    std::printf("%-24s %-28s %-28s\n", (std::to_string(std::max(Total, CountProcesses()))).c_str(),
+                Cell(Install).c_str(), Cell(Restore).c_str());
+  }
+  std::printf("Start-up and end alone, --version against the C program's usage: %s\n",
+              Cell(StartRatio(Rounds)).c_str());
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintPairedRatio("Install/Keep", TJob::Install, true, 61);
-  PrintPairedRatio("Install/Strip", TJob::Install, false, 61);
-  PrintPairedRatio("Restore", TJob::Restore, true, 61);
+  const int Counts[] = {10, 1000, 100000};
+  std::vector<std::array<TRatio, 3>> Growth;
+  for (const int Others : Counts)
+    Growth.push_back(PrintRatios(Others, 61));
+  std::printf("\nHow the handlers grow with the game data folder, ours / by hand:\n");
+  std::printf("%-12s %-26s %-26s %-26s\n", "other files", "Install/Keep", "Install/Strip",
+              "Restore");
+  for (std::size_t Row = 0; Row < Growth.size(); ++Row)
+    std::printf("%-12d %-26s %-26s %-26s\n", Counts[Row], Cell(Growth[Row][0]).c_str(),
+                Cell(Growth[Row][1]).c_str(), Cell(Growth[Row][2]).c_str());
+  std::printf("\n");
   PrintCalls<TInstallRig>("Install/Keep", TJob::Install, true);
   PrintCalls<TInstallRig>("Install/Strip", TJob::Install, false);
   PrintCalls<TBaselineRig>("Install by hand", TJob::Install, true);
   PrintCalls<TInstallRig>("Restore", TJob::Restore, true);
   PrintCalls<TBaselineRig>("Restore by hand", TJob::Restore, true);
   PrintInUseCalls();
+#ifdef Q2_PROGRAM_FILE
+  PrintProcessTable();
+#endif
   benchmark::Shutdown();
   return 0;
 }

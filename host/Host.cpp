@@ -32,6 +32,14 @@ void LogCreated(HostByteFile& File, const std::string& Path) {
 
 } // namespace
 
+std::vector<int> THost::NameCounts(const std::string& Path, const std::vector<std::string>& Names) {
+  std::vector<int> Counts(Names.size(), 0);
+  for (const THostEntry& Entry : ListFolder(Path))
+    for (std::size_t K = 0; K < Names.size(); ++K)
+      Counts[K] += SameText(Entry.Name, Names[K]);
+  return Counts;
+}
+
 HostByteFile::~HostByteFile() {
   if (IsOpen())
     HostCloseFile(*this);
@@ -65,6 +73,9 @@ void HostRunUiPump() {
 
 bool HostFileExists(const std::string& Path) {
   return HostInUse().FileExists(Path);
+}
+bool HostFileExistsAsSpelled(const std::string& Path) {
+  return HostInUse().FileExistsAsSpelled(Path);
 }
 bool HostFolderExists(const std::string& Path) {
   return HostInUse().FolderExists(Path);
@@ -127,6 +138,9 @@ std::string HostExeFolder() {
 void HostRefreshUi() {
   HostInUse().RefreshUi();
 }
+int HostLastError() {
+  return HostInUse().LastError();
+}
 std::int64_t HostFindFirstSize(const std::string& Name) {
   return HostInUse().FindFirstSize(Name);
 }
@@ -138,6 +152,9 @@ bool HostSetCurrentFolder(const std::string& Path) {
 }
 std::vector<THostEntry> HostListFolder(const std::string& Path) {
   return HostInUse().ListFolder(Path);
+}
+std::vector<int> HostNameCounts(const std::string& Path, const std::vector<std::string>& Names) {
+  return HostInUse().NameCounts(Path, Names);
 }
 std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes) {
   return HostInUse().Drives(Prefixes);

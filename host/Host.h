@@ -96,6 +96,9 @@ public:
   virtual ~THost() = default;
 
   virtual bool FileExists(const std::string& Path) = 0;
+  // A file has Path's last name spelled just so, never in other letters,
+  // where the file system tells them apart; elsewhere as FileExists.
+  virtual bool FileExistsAsSpelled(const std::string& Path) { return FileExists(Path); }
   virtual bool FolderExists(const std::string& Path) = 0;
   virtual bool CreateFolder(const std::string& Path) = 0;
   virtual bool RemoveFile(const std::string& Path) = 0;
@@ -122,6 +125,9 @@ public:
   virtual std::string DisplayPath(const std::string& Path) = 0;
   virtual std::string ExeFolder() = 0;
   virtual void RefreshUi() = 0;
+  // Why the last call that failed did, as an I/O error number (Windows'
+  // numbering); 0 when the host cannot tell. Asked at once after the call.
+  virtual int LastError() { return 0; }
 
   // Size of the first directory entry matching Name (expanded against the
   // current folder), any kind of entry, a folder giving 0; -1 when none.
@@ -131,6 +137,11 @@ public:
   // The entries of one folder without "." and ".."; raises EInOutError
   // with the system's error number when the folder cannot be entered.
   virtual std::vector<THostEntry> ListFolder(const std::string& Path) = 0;
+  // For each of Names, how many entries of the folder Path (folders too)
+  // have it in any letter case, ASCII's as SameText compares them; raises
+  // as ListFolder does.
+  virtual std::vector<int> NameCounts(const std::string& Path,
+                                      const std::vector<std::string>& Names);
   // What the drive selector offers: the machine's drives, the drive letters
   // of the prefix in use, then the C: drive of each other of Prefixes (those
   // a run found), as its drive link; none of those is looked at.
@@ -207,6 +218,7 @@ public:
 };
 
 bool HostFileExists(const std::string& Path);
+bool HostFileExistsAsSpelled(const std::string& Path);
 bool HostFolderExists(const std::string& Path);
 bool HostCreateFolder(const std::string& Path);
 // Makes Folder and each missing folder above it; whether Folder exists then.
@@ -221,10 +233,12 @@ std::unique_ptr<THostFolderLock> HostLockFolder(const std::string& Folder);
 std::string HostDisplayPath(const std::string& Path);
 std::string HostExeFolder();
 void HostRefreshUi();
+int HostLastError();
 std::int64_t HostFindFirstSize(const std::string& Name);
 std::string HostCurrentFolder();
 bool HostSetCurrentFolder(const std::string& Path);
 std::vector<THostEntry> HostListFolder(const std::string& Path);
+std::vector<int> HostNameCounts(const std::string& Path, const std::vector<std::string>& Names);
 std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes);
 std::vector<THostPrefix> HostWinePrefixes();
 std::string HostExplicitPrefix();

@@ -7,16 +7,12 @@
 #include <algorithm>
 
 int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names) {
-  std::vector<THostEntry> Entries;
+  std::vector<int> Counts;
   try {
-    Entries = HostListFolder(Folder);
+    // A folder too: once the file is moved away, its name finds that.
+    Counts = HostNameCounts(Folder, Names);
   } catch (const EInOutError&) {
     return 0; // a folder that cannot be listed: the moves will say what fails
   }
-  return static_cast<int>(std::count_if(Names.begin(), Names.end(), [&](const std::string& Name) {
-    return std::count_if(Entries.begin(), Entries.end(), [&](const THostEntry& Entry) {
-             // A folder too: once the file is moved away, its name finds that.
-             return SameText(Entry.Name, Name);
-           }) > 1;
-  }));
+  return static_cast<int>(std::count_if(Counts.begin(), Counts.end(), [](int N) { return N > 1; }));
 }

@@ -149,7 +149,8 @@ std::string CommandUsage(const std::string& Program) {
          "                            not the registry's\n"
          "\n"
          "Exit status: 0 done, 1 the action failed, 2 wrong command line, 3 no game folder,\n"
-         "4 the action is not offered for the files found (nothing changed),\n"
+         "4 the action is not offered for the files found, or it refused for the reason it\n"
+         "prints (nothing changed),\n"
          "5 the menu entry could not be written, 6 another copy of the program is working\n"
          "on the game (nothing changed), 7 no display to open the window on.\n";
 }

@@ -28,11 +28,12 @@ struct TCommandLine {
 
 // The exit codes, one per kind of outcome.
 enum TExitCode : int {
-  ExitDone = 0,        // done; --install and --restore reached the window's success text
-  ExitFailed = 1,      // the action ran and did not succeed (an error, files left as shown)
+  ExitDone = 0,        // done: --install and --restore did all they were asked
+  ExitFailed = 1,      // the action ran and failed (a call failed; files left as shown)
   ExitUsage = 2,       // unknown or repeated option, or a missing value
   ExitNoGame = 3,      // no game folder: none in the registry, or it holds no data\game folder
   ExitNotOffered = 4,  // the window would not offer the action for these files; nothing changed
+  ExitRefused = 4,     // offered, it refused for a rule (a case twin, a link ...); nothing changed
   ExitCannotWrite = 5, // --install-desktop-entry could not write its files
   ExitFolderBusy = 6,  // another copy of the program is working on the game; nothing changed
   ExitNoDisplay = 7,   // the window was asked for and there is no display to show it on

@@ -33,7 +33,8 @@ bool TNamedFile::IsEnglish(const THostFileInfo& Info) const {
 TFolderLook::TFolderLook(const std::string& GameFolder, const std::string& BackupFolder,
                          const std::vector<std::string>& Names,
                          const std::array<std::int32_t, 6>& Sizes)
-    : FGameFolder(HostFileInfo(GameFolder)), FBackupFolder(HostFileInfo(BackupFolder)) {
+    : FGamePath(GameFolder), FBackupPath(BackupFolder), FGameFolder(HostFileInfo(GameFolder)),
+      FBackupFolder(BackupFolder.empty() ? THostFileInfo{} : HostFileInfo(BackupFolder)) {
   // The backup folder is the game data folder's own child; a link there
   // that leads back to its parent is spotted by what it leads to.
   if (FBackupFolder.Kind == THostFileInfo::Folder) {
@@ -74,6 +75,34 @@ const THostFileInfo* TFolderLook::Unreadable() const {
       if (Info->Kind == THostFileInfo::Unreadable)
         return Info;
   return nullptr;
+}
+
+std::string TFolderLook::UnreadablePath() const {
+  if (FGameFolder.Kind == THostFileInfo::Unreadable)
+    return FGamePath;
+  if (FBackupFolder.Kind == THostFileInfo::Unreadable)
+    return FBackupPath;
+  for (const TNamedFile& File : Files) {
+    if (File.Game.Kind == THostFileInfo::Unreadable)
+      return FGamePath + File.Name;
+    if (File.Backup.Kind == THostFileInfo::Unreadable)
+      return FBackupPath + File.Name;
+  }
+  return {};
+}
+
+std::vector<std::string> TFolderLook::Names() const {
+  std::vector<std::string> Names;
+  for (const TNamedFile& File : Files)
+    Names.push_back(File.Name);
+  return Names;
+}
+
+int TFolderLook::EnglishBackedUp() const {
+  int Count = 0;
+  for (const TNamedFile& File : Files)
+    Count += File.EnglishInBackup();
+  return Count;
 }
 
 std::int32_t TFolderLook::GameTotal() const {

@@ -43,6 +43,7 @@ std::int32_t CountedSize(const THostFileInfo& Info);
 
 class TFolderLook {
 public:
+  // An empty BackupFolder looks at the game folder alone.
   TFolderLook(const std::string& GameFolder, const std::string& BackupFolder,
               const std::vector<std::string>& Names, const std::array<std::int32_t, 6>& Sizes);
 
@@ -51,9 +52,15 @@ public:
   // seems to hold are the game's own files.
   bool LinksBack = false;
 
+  const THostFileInfo& GameFolder() const { return FGameFolder; }
   const THostFileInfo& BackupFolder() const { return FBackupFolder; }
+  std::vector<std::string> Names() const;
+  // The files whose English copy is in the backup folder.
+  int EnglishBackedUp() const;
   // The first entry that could not be looked at, or nullptr.
   const THostFileInfo* Unreadable() const;
+  // Its path, as the handlers spell it.
+  std::string UnreadablePath() const;
   std::int32_t GameTotal() const;
   // Links left out: they hold no copy.
   std::int32_t BackupTotal() const;
@@ -62,6 +69,8 @@ public:
   bool Interrupted() const;
 
 private:
+  std::string FGamePath;
+  std::string FBackupPath;
   THostFileInfo FGameFolder;
   THostFileInfo FBackupFolder;
 };

@@ -13,6 +13,7 @@ void RefuseWhileInUse(const std::string& GameFolder, const std::string& BackupFo
     Paths.push_back(BackupFolder + Name);
   const std::string Held = HostFirstInUse(Paths);
   if (!Held.empty())
-    throw Exception(Format("Soubor %s má otevřený jiný program, nejspíš hra. Hru nejprve ukončete",
-                           HostDisplayPath(Held).c_str()));
+    throw EFileInUse(Format("Soubor %s má otevřený jiný program, nejspíš hra. Hru nejprve ukončete",
+                            HostDisplayPath(Held).c_str()),
+                     HostDisplayPath(Held));
 }

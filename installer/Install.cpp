@@ -2,38 +2,223 @@
 
 #include "components/SysUtils.h"
 #include "host/Host.h"
+#include "host/InstallLog.h"
 #include "installer/AccentMaps.h"
 #include "installer/FolderLook.h"
 #include "installer/InUse.h"
+#include "installer/InstallChecks.h"
 #include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
-// How many of the named files the backup folder would lack once the
-// pending moves are done: a missing file counts, and so does a set whose
-// sizes do not add up to the English total.
-int BackupShortfall(const TFolderLook& Look, std::int32_t OrigTotal) {
-  int Missing = 0;
-  int WrongSize = 0;
-  std::int64_t Total = 0;
-  for (const TNamedFile& File : Look.Files) {
-    // A file already in the backup folder is never replaced; a link there is no copy.
-    const THostFileInfo* Found = File.Backup.Exists() ? &File.Backup : &File.Game;
-    if (Found->Kind != THostFileInfo::File || (Found == &File.Backup && File.BackupIsLink())) {
-      ++Missing;
-      continue;
-    }
-    Total += CountedSize(*Found);
-    WrongSize += CountedSize(*Found) != File.EnglishSize;
-  }
-  if (Missing == 0 && static_cast<std::int32_t>(Total) != OrigTotal)
-    return std::max(WrongSize, 1);
-  return Missing;
+std::string Shown(const std::string& Path) {
+  return HostDisplayPath(Path);
 }
+
+// One install on the folders as Look found them, step by step; each step
+// yields Done or what stopped it, and undoes its own part when it stops.
+class TInstallRun {
+public:
+  TInstallRun(TForm1& Form, TFolderLook Look)
+      : FForm(Form), FState(Form.State), FLook(std::move(Look)) {}
+
+  // The stored files first, under their writing names: a game folder that
+  // cannot take them stops the install while the English files are in place.
+  TOutcome Stage() {
+    TBinCollection& Items = *FForm.BinList1->Items();
+    const TByteMap* Map = FState.KeepDiacritics ? nullptr : &StripMap();
+    for (int K = 0; K < Items.Count(); ++K) {
+      const std::string Target = FState.GameDataPath + Items.ItemAt(K)->binName();
+      FWriting.push_back(WritingName(Target));
+      const std::int32_t Expected = K < 6 ? FState.CsSizes[static_cast<std::size_t>(K)] : 0;
+      TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
+      FState.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
+      // The stored bytes past the header, written as they are unless stripped.
+      const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + FState.HeaderLen;
+      std::vector<std::uint8_t> Stripped;
+      if (Map) {
+        Stripped.resize(static_cast<std::size_t>(Expected));
+        MapBytes(*Map, Text, Stripped.size(), Stripped.data());
+        Text = Stripped.data();
+      }
+      HostByteFile File;
+      HostCreateNewFile(File, FWriting.back());
+      bool Written = File.IsOpen() && HostWriteBytes(File, Text, Expected) == Expected;
+      Written = Written && HostFlushFile(File);
+      const int Error = Written ? 0 : HostLastError();
+      HostCloseFile(File);
+      if (!Written) {
+        Discard();
+        const std::vector<std::string> Files{Shown(Target)};
+        if (Error == DiskFull || Error == QuotaExceeded)
+          return TOutcome::Refused(
+              "no room", Files,
+              Format("Na disku hry není místo pro soubor %s. Nic se nezměnilo; uvolněte na disku "
+                     "místo a spusťte instalaci znovu",
+                     Files[0].c_str()));
+        return TOutcome::Failed(
+            "write", Files, Error,
+            Format("Soubor %s se nepodařilo zapsat%s. Nic se nezměnilo, hra zůstává anglická; "
+                   "zkontrolujte, že do složky hry smíte zapisovat, a spusťte instalaci znovu",
+                   Files[0].c_str(), BecauseText(Error).c_str()));
+      }
+    }
+    return TOutcome::Done("staged");
+  }
+
+  // A file in the backup folder that is no English copy is moved out of
+  // the way under a name of its own, never deleted.
+  TOutcome SetAside() {
+    for (TNamedFile& File : FLook.Files) {
+      if (!IsSetAside(File))
+        continue;
+      const std::string Path = FState.BackupPath + File.Name;
+      // One set aside by an earlier install keeps its name.
+      int Attempt = 1;
+      while (Attempt < 100 && HostFileInfo(SetAsideName(Path, Attempt)).Exists())
+        ++Attempt;
+      const std::string Aside = SetAsideName(Path, Attempt);
+      if (!HostMoveFile(Path, Aside)) {
+        const int Error = HostLastError();
+        Discard();
+        return TOutcome::Failed(
+            "set aside", {Shown(Path)}, Error,
+            Format("Soubor %s, který není anglický soubor hry, se nepodařilo odložit stranou%s. "
+                   "Hra zůstává anglická; zkontrolujte, že do složky záloh smíte zapisovat, a "
+                   "spusťte instalaci znovu",
+                   Shown(Path).c_str(), BecauseText(Error).c_str()));
+      }
+      FSetAside.push_back(Aside);
+      HostLog(Format("set aside %s (%d bytes, not the English file) as %s", Path.c_str(),
+                     CountedSize(File.Backup), Aside.c_str()));
+      File.Backup = THostFileInfo{};
+    }
+    return TOutcome::Done("set aside");
+  }
+
+  TOutcome BackUp() {
+    const THostFileInfo& Folder = FLook.BackupFolder();
+    if (Folder.Kind == THostFileInfo::Missing && !HostCreateFolder(FState.BackupPath)) {
+      const int Error = HostLastError();
+      Discard();
+      std::string Shown = HostDisplayPath(FState.BackupPath);
+      Shown.pop_back();
+      FForm.Label5->SetCaption("záloha en s.0");
+      return TOutcome::Failed(
+          "create folder", {Shown}, Error,
+          Format("Složku záloh %s se nepodařilo vytvořit%s. Nic se nezměnilo, hra zůstává "
+                 "anglická; zkontrolujte, že do složky hry smíte zapisovat, a spusťte instalaci "
+                 "znovu",
+                 Shown.c_str(), BecauseText(Error).c_str()));
+    }
+    std::vector<std::string> Failed;
+    int Error = 0;
+    for (const TNamedFile& File : FLook.Files) {
+      if (File.Game.Kind != THostFileInfo::File)
+        continue;
+      const std::string Game = FState.GameDataPath + File.Name;
+      bool Done;
+      if (File.TwoNames())
+        Done = HostDeleteFile(Game); // the move stopped halfway: finished
+      else if (File.Backup.Exists())
+        Done = true; // already backed up; the stored file takes its place
+      else
+        Done = HostMoveFile(Game, FState.BackupPath + File.Name);
+      if (!Done && Failed.empty())
+        Error = HostLastError();
+      if (Done && (File.TwoNames() || !File.Backup.Exists()))
+        FMovedNames.push_back(File.Name);
+      else if (!Done)
+        Failed.push_back(Shown(Game));
+    }
+    if (!Failed.empty()) {
+      Undo();
+      return Unmoved("move", Failed, Error);
+    }
+    return TOutcome::Done("backed up");
+  }
+
+  // Every English file is in the backup now, by size, or nothing is written over.
+  TOutcome CheckBackup() {
+    std::vector<std::string> Missing;
+    for (const TNamedFile& File : FLook.Files) {
+      const THostFileInfo Backup = HostFileInfo(FState.BackupPath + File.Name);
+      if (Backup.Kind != THostFileInfo::File || CountedSize(Backup) != File.EnglishSize)
+        Missing.push_back(Shown(FState.BackupPath + File.Name));
+    }
+    if (!Missing.empty()) {
+      Undo();
+      return Unmoved("check the backup", Missing, 0);
+    }
+    return TOutcome::Done("checked the backup");
+  }
+
+  TOutcome PutInPlace() {
+    TBinCollection& Items = *FForm.BinList1->Items();
+    for (int K = 0; K < Items.Count(); ++K) {
+      const std::string Target = FState.GameDataPath + Items.ItemAt(K)->binName();
+      if (!HostReplaceFile(FWriting[static_cast<std::size_t>(K)], Target)) {
+        const int Error = HostLastError();
+        // The English set is whole in the backup: Restore is offered.
+        FWriting.erase(FWriting.begin(), FWriting.begin() + K);
+        Discard();
+        return TOutcome::Failed(
+            "put in place", {Shown(Target)}, Error,
+            Format("Soubor %s se nepodařilo nahradit českým%s. Anglické soubory jsou celé v "
+                   "záloze; stiskněte „Zpět original version“ a hra bude opět anglická",
+                   Shown(Target).c_str(), BecauseText(Error).c_str()));
+      }
+    }
+    return TOutcome::Done("installed");
+  }
+
+  // What was set aside, for the player to find.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> Notes;
+    for (const std::string& Name : FSetAside)
+      Notes.push_back("set aside as " + Shown(Name));
+    return Notes;
+  }
+
+private:
+  static constexpr int DiskFull = 112;
+  static constexpr int QuotaExceeded = 1295;
+
+  // The backup phase stopped with Files not backed up, each named.
+  TOutcome Unmoved(const char* Call, const std::vector<std::string>& Files, int Error) {
+    FForm.Label5->SetCaption("záloha en s.0");
+    FForm.Label6->SetCaption(Format("chyba zálohy č:%d", static_cast<int>(Files.size())));
+    return TOutcome::Failed(
+        Call, Files, Error,
+        Format("Do zálohy se nepodařilo přesunout %s%s. Instalace vrátila přesunuté soubory "
+               "zpět, hra zůstává anglická; zkontrolujte, že do složky záloh smíte zapisovat, "
+               "a spusťte instalaci znovu",
+               FilesText(Files).c_str(), BecauseText(Error).c_str()));
+  }
+
+  void Discard() {
+    for (const std::string& Path : FWriting)
+      HostDeleteFile(Path);
+    FWriting.clear();
+  }
+  // Leave the game as it was rather than half backed up.
+  void Undo() {
+    for (const std::string& Name : FMovedNames)
+      HostMoveFile(FState.BackupPath + Name, FState.GameDataPath + Name);
+    FMovedNames.clear();
+    Discard();
+  }
+
+  TForm1& FForm;
+  TInstallerState& FState;
+  TFolderLook FLook;
+  std::vector<std::string> FWriting;
+  std::vector<std::string> FMovedNames;
+  std::vector<std::string> FSetAside;
+};
 
 } // namespace
 
@@ -48,161 +233,83 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
 void TForm1::Button2Click(TObject*) {
   const THostView View;
   // Before the first look at a file, and held to the handler's end.
-  const auto Lock = TakeGameFolder(State.GameDataPath);
+  std::unique_ptr<THostFolderLock> Lock;
   try {
-    Install();
+    Lock = TakeGameFolder(State.GameDataPath);
+  } catch (const EFolderBusy& E) {
+    Outcome = TOutcome::Refused(FolderBusyRule, {Shown(State.GameDataPath)}, E.what());
+    HostLog("install " + Outcome.Line());
+    throw EOutcome(Outcome);
+  }
+  // Whatever else stops it is a failure.
+  Outcome = TOutcome::Failed("install", {}, 0, "");
+  bool Judged = false; // the window already shows why
+  try {
+    Outcome = Install(Judged);
+  } catch (const EFileInUse& E) {
+    Outcome = TOutcome::Refused("a file is in use", {E.Path}, E.what());
+  } catch (const EInOutError&) {
+    // The last check, once the install is done, could not read a folder.
+    Outcome = Checked;
   } catch (...) {
-    // Whatever stopped it, the window shows the folders as they now are;
-    // the box tells what stopped it.
+    HostLog("install " + Outcome.Line());
     CheckFolders(State.GameDataPath, State.BackupPath);
     throw;
   }
+  HostLog("install " + Outcome.Line());
+  if (Outcome.IsDone())
+    return;
+  if (!Judged) {
+    // The window shows the folders as they now are; the box tells what stopped it.
+    CheckFolders(State.GameDataPath, State.BackupPath);
+    // No word says files are backed up that are not.
+    if (Label5->Caption().rfind("záloha en s.", 0) == 0)
+      Label5->SetCaption(Format("záloha en s.%d", BackedUpFiles));
+  }
+  throw EOutcome(Outcome);
 }
 
-void TForm1::Install() {
+TOutcome TForm1::Install(bool& Judged) {
   Button2->SetEnabled(false);
   for (TLabel* Label : {Label5, Label6, Label7})
     Label->SetCaption("");
-
   const std::vector<std::string> Names = Memo1->Lines().Lines();
-  // Refused before anything moves, in the words of a failed backup.
-  const auto Refuse = [&](int Missing) {
-    Label5->SetCaption("záloha en s.0");
-    Label6->SetCaption(Format("chyba zálohy č:%d", Missing));
-  };
-  // With no names nothing would be backed up before the write phase.
-  if (Names.empty())
-    return Refuse(BinList1->Items()->Count());
-
-  // Everything that can be known beforehand is checked before the first move.
-  TBinCollection& Items = *BinList1->Items();
-  for (int K = 0; K < Items.Count(); ++K) {
-    const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
-    State.HeaderLen = static_cast<std::int32_t>(Items.ItemAt(K)->ItemData()->Size()) - Expected;
-    if (State.HeaderLen < 0)
-      return;
-  }
   const TFolderLook Look(State.GameDataPath, State.BackupPath, Names, State.OrigSizes);
-  if (const THostFileInfo* Unreadable = Look.Unreadable())
-    throw EInOutError(Unreadable->Error);
-  // Moving into a folder that links back would move nothing and then write
-  // over the only English copy; where a file or a broken link has the
-  // backup folder's name, none can be made.
-  const THostFileInfo& BackupFolder = Look.BackupFolder();
-  if (Look.LinksBack || BackupFolder.Kind == THostFileInfo::File ||
-      (BackupFolder.Kind == THostFileInfo::Missing && BackupFolder.Link))
-    return Refuse(static_cast<int>(Names.size()));
-  // Moved into the backup folder, a link would be no copy of the game's
-  // file, and a relative one would lead nowhere from there.
-  for (const TNamedFile& File : Look.Files)
-    if (File.Game.Kind == THostFileInfo::File && File.Game.Link)
-      throw Exception(Format("Soubor %s je jen odkaz na soubor jinde, ne soubor hry. Instalace nic "
-                             "nepřesunula; odkaz nahraďte souborem samotným",
-                             HostDisplayPath(State.GameDataPath + File.Name).c_str()));
+  if (Look.Unreadable())
+    return CannotLook(Look);
+  // Everything that can be known beforehand is checked before the first move.
+  if (TOutcome Refusal = InstallRefusal(Look, State.GameDataPath, State.BackupPath, State,
+                                        *BinList1->Items(), true);
+      !Refusal.IsDone()) {
+    Judged = true;
+    Label5->SetCaption(Format("záloha en s.%d", Look.EnglishBackedUp()));
+    Label6->SetCaption(Format("chyba zálohy č:%d", UnbackedFiles(Refusal, Look)));
+    return Refusal;
+  }
   RefuseWhileInUse(State.GameDataPath, State.BackupPath, Names);
-  if (const int Missing = BackupShortfall(Look, State.OrigTotal()); Missing > 0)
-    return Refuse(Missing);
-  // The other spelling of a name would take the written file in place of
-  // the one moved away, and be lost.
-  if (const int Twins = CaseTwins(State.GameDataPath, Names); Twins > 0)
-    return Refuse(Twins);
 
-  // The stored files first, under their writing names: a game folder that
-  // cannot take them stops the install while the English files are in place.
-  std::vector<std::string> Writing;
-  const auto Discard = [&] {
-    for (const std::string& Path : Writing)
-      HostDeleteFile(Path);
-  };
-  const TByteMap* Map = State.KeepDiacritics ? nullptr : &StripMap();
-  for (int K = 0; K < Items.Count(); ++K) {
-    const std::string Target = State.GameDataPath + Items.ItemAt(K)->binName();
-    Writing.push_back(WritingName(Target));
-    const std::int32_t Expected = K < 6 ? State.CsSizes[static_cast<std::size_t>(K)] : 0;
-    TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
-    State.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
-    // The stored bytes past the header, written as they are unless stripped.
-    const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + State.HeaderLen;
-    const std::int64_t Size = Expected;
-    std::vector<std::uint8_t> Stripped;
-    if (Map) {
-      Stripped.resize(static_cast<std::size_t>(Size));
-      MapBytes(*Map, Text, Stripped.size(), Stripped.data());
-      Text = Stripped.data();
-    }
-    HostByteFile File;
-    HostCreateNewFile(File, Writing.back());
-    const bool Written =
-        File.IsOpen() && HostWriteBytes(File, Text, Size) == Size && HostFlushFile(File);
-    HostCloseFile(File);
-    if (!Written) {
-      Discard();
-      throw EFCreateError(Format("Cannot create file %s", HostDisplayPath(Target).c_str()));
-    }
+  TInstallRun Run(*this, Look);
+  TOutcome Reached = Run.Stage();
+  if (Reached.IsDone())
+    Reached = Run.SetAside();
+  if (Reached.IsDone())
+    Reached = Run.BackUp();
+  if (Reached.IsDone()) {
+    // Every name is in the backup now: moved there, or there already.
+    Label5->SetCaption(Format("záloha en s.%d", static_cast<int>(Names.size())));
+    HostRefreshUi();
+    Reached = Run.CheckBackup();
   }
-
-  if (BackupFolder.Kind == THostFileInfo::Missing && !HostCreateFolder(State.BackupPath)) {
-    Discard();
-    Refuse(static_cast<int>(Names.size()));
-    std::string Shown = HostDisplayPath(State.BackupPath);
-    Shown.pop_back();
-    throw EFCreateError(Format("Unable to create directory %s", Shown.c_str()));
+  if (Reached.IsDone()) {
+    Label6->SetCaption("záloha souborů OK");
+    HostRefreshUi();
+    Reached = Run.PutInPlace();
   }
-  std::int32_t Moved = 0;
-  std::vector<std::string> MovedNames;
-  std::string Failed;
-  for (const TNamedFile& File : Look.Files) {
-    if (File.Game.Kind != THostFileInfo::File)
-      continue;
-    const std::string Game = State.GameDataPath + File.Name;
-    bool Done;
-    if (File.TwoNames())
-      Done = HostDeleteFile(Game); // the move stopped halfway: finished
-    else if (File.Backup.Exists())
-      Done = true; // already backed up; the stored file takes its place
-    else
-      Done = HostMoveFile(Game, State.BackupPath + File.Name);
-    if (Done && (File.TwoNames() || !File.Backup.Exists()))
-      MovedNames.push_back(File.Name);
-    else if (!Done && Failed.empty())
-      Failed = Game;
-    ++Moved;
-  }
-  Label5->SetCaption(Format("záloha en s.%d", Moved));
-  HostRefreshUi();
-
-  int Missing = 0;
-  for (const TNamedFile& File : Look.Files) {
-    const THostFileInfo Backup = HostFileInfo(State.BackupPath + File.Name);
-    if (Backup.Kind != THostFileInfo::File || CountedSize(Backup) != File.EnglishSize) {
-      ++Missing;
-      if (Failed.empty())
-        Failed = State.GameDataPath + File.Name;
-    }
-  }
-  if (Missing > 0 || !Failed.empty()) {
-    // Leave the game as it was rather than half backed up.
-    for (const std::string& Name : MovedNames)
-      HostMoveFile(State.BackupPath + Name, State.GameDataPath + Name);
-    Discard();
-    Label6->SetCaption(Format("chyba zálohy č:%d", std::max(Missing, 1)));
-    throw EFCreateError(Format("Cannot move file %s", HostDisplayPath(Failed).c_str()));
-  }
-  Label6->SetCaption("záloha souborů OK");
-  HostRefreshUi();
-
-  std::int32_t Written = 0;
-  for (int K = 0; K < Items.Count(); ++K) {
-    const std::string Target = State.GameDataPath + Items.ItemAt(K)->binName();
-    if (!HostReplaceFile(Writing[static_cast<std::size_t>(K)], Target)) {
-      // The English set is whole in the backup: Restore is offered.
-      Writing.erase(Writing.begin(), Writing.begin() + K);
-      Discard();
-      throw EFCreateError(Format("Cannot create file %s", HostDisplayPath(Target).c_str()));
-    }
-    ++Written;
-  }
-  if (Written == 5)
+  Reached.Notes = Run.Notes();
+  if (!Reached.IsDone())
+    return Reached;
+  if (BinList1->Items()->Count() == 5)
     Label5->SetCaption("CS instalována");
   CheckGameFolders();
+  return Reached;
 }

@@ -14,6 +14,9 @@ class EFolderBusy : public Exception {
   using Exception::Exception;
 };
 
+// The rule a handler refuses by while another copy holds the game folder.
+inline constexpr const char* FolderBusyRule = "another copy is working";
+
 // Takes the game data folder for one handler, before it looks at any file,
 // until the lock given is destroyed; raises EFolderBusy, having changed
 // nothing, when another copy of the program holds it.

@@ -5,6 +5,7 @@
 #include "host/Host.h"
 #include "host/InstallLog.h"
 #include "installer/FolderLook.h"
+#include "installer/InstallChecks.h"
 #include "installer/TForm1.h"
 
 #include <cstdint>
@@ -54,12 +55,14 @@ void TForm1::FormCreate(TObject*) {
 
   // After the totals: choosing among several prefixes measures their folders.
   State.GamePath.clear();
+  std::string RegistryError;
   try {
     State.GamePath = State.GivenGamePath.empty() ? FindGamePath() : State.GivenGamePath;
   } catch (const ERegistryException& E) {
     // A value of the wrong type is reported, then treated as no path at
     // all, so that both totals are still set and the checks mean something.
     Application().ShowException(E);
+    RegistryError = E.what();
   }
 
   Label1->SetCaption("Cesta k souborům nezadána/nenalezena...");
@@ -74,36 +77,32 @@ void TForm1::FormCreate(TObject*) {
       Application().ShowException(E);
     }
   }
-  CheckGameFolders();
+  try {
+    CheckGameFolders();
+  } catch (const EInOutError&) {
+    Outcome = Checked;
+    throw EOutcome(Outcome);
+  }
+  Outcome = RegistryError.empty() ? TOutcome::Done("started")
+                                  : TOutcome::Failed("read the registry", {}, 0, RegistryError);
 }
 
 std::int32_t TForm1::FolderTotal(const std::string& Folder, std::uint8_t Mode, std::string* Found) {
-  std::int32_t Total = 0;
+  // A backup folder is judged from the game data folder above it: one
+  // that links back to it holds no copy.
+  std::string Game = Folder;
   if (Mode == 1) {
-    // Judged from the game data folder above it: a backup folder that
-    // links back to it holds no copy.
-    std::string Game = Folder;
     while (!Game.empty() && (Game.back() == '\\' || Game.back() == '/'))
       Game.pop_back();
     Game = Game.substr(0, Game.find_last_of("\\/") + 1);
-    const TFolderLook Look(Game, Folder, Memo1->Lines().Lines(), State.OrigSizes);
-    Total = Look.BackupTotal();
-    if (Found)
-      for (const TNamedFile& File : Look.Files)
-        if (File.Backup.Kind == THostFileInfo::File)
-          *Found += Format(" %s %d,", File.Name.c_str(), CountedSize(File.Backup));
-  } else if (HostFolderExists(Folder)) {
-    for (const std::string& Line : Memo1->Lines().Lines()) {
-      const std::string Name = Folder + Line;
-      if (HostFileExists(Name)) {
-        const std::int32_t Size = FileSizeOf(Name);
-        Total = AddWrapping(Total, Size);
-        if (Found)
-          *Found += Format(" %s %d,", Line.c_str(), Size);
-      }
-    }
   }
-  return Total;
+  const TFolderLook Look(Game, Mode == 1 ? Folder : "", Memo1->Lines().Lines(), State.OrigSizes);
+  if (Found)
+    for (const TNamedFile& File : Look.Files)
+      if (const THostFileInfo& Info = Mode == 1 ? File.Backup : File.Game;
+          Info.Kind == THostFileInfo::File)
+        *Found += Format(" %s %d,", File.Name.c_str(), CountedSize(Info));
+  return Mode == 1 ? Look.BackupTotal() : Look.GameTotal();
 }
 
 bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
@@ -127,16 +126,22 @@ bool TForm1::CheckFolder(const std::string& Folder, std::uint8_t Mode) {
 
 int TForm1::CheckFolders(const std::string& GameFolder, const std::string& BackupFolder) {
   const THostView View;
-  const TFolderLook Look(GameFolder, BackupFolder, Memo1->Lines().Lines(), State.OrigSizes);
+  Looked = std::make_shared<const TFolderLook>(GameFolder, BackupFolder, Memo1->Lines().Lines(),
+                                               State.OrigSizes);
+  const TFolderLook& Look = *Looked;
+  InstallForecast = TOutcome::Done("not offered");
   if (const THostFileInfo* Unreadable = Look.Unreadable()) {
     Label6->SetCaption("");
     Label7->SetCaption("");
     Button2->SetEnabled(false);
     Button6->SetEnabled(true);
-    HostLog(Format("could not check %s and %s: %s", GameFolder.c_str(), BackupFolder.c_str(),
-                   EInOutError(Unreadable->Error).what()));
+    BackedUpFiles = 0;
+    Checked = CannotLook(Look);
+    HostLog("folder check " + Checked.Line());
     return Unreadable->Error;
   }
+  Checked = TOutcome::Done("checked");
+  BackedUpFiles = Look.EnglishBackedUp();
   const std::int32_t GameTotal = Look.GameTotal();
   const bool English = GameTotal == State.OrigTotal();
   const bool BackedUp = Look.BackupTotal() == State.OrigTotal();
@@ -172,9 +177,23 @@ int TForm1::CheckFolders(const std::string& GameFolder, const std::string& Backu
   }
   if (Interrupted)
     HostLog("the English set is split between the two folders: Restore finishes the job");
+  // A press that is certain to be refused says why at once.
+  if (English) {
+    InstallForecast =
+        InstallRefusal(Look, GameFolder, BackupFolder, State, *BinList1->Items(), false);
+    if (!InstallForecast.IsDone())
+      HostLog("Install would be " + InstallForecast.Line());
+  }
   Button2->SetEnabled(English);
   Button6->SetEnabled(BackedUp || Interrupted);
   return 0;
+}
+
+TOutcome TForm1::ForecastInstall() {
+  if (!Looked || !Button2->Enabled() || !InstallForecast.IsDone())
+    return InstallForecast;
+  return InstallRefusal(*Looked, State.GameDataPath, State.BackupPath, State, *BinList1->Items(),
+                        true);
 }
 
 void TForm1::CheckGameFolders() {

@@ -3,12 +3,15 @@
 #include "components/FileCtrl.h"
 #include "components/Forms.h"
 #include "components/StdCtrls.h"
+#include "installer/FolderLook.h"
 #include "installer/InstallerState.h"
+#include "installer/Outcome.h"
 #include "installer/PrefixChoice.h"
 #include "store/uLoadFileList.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 // The installer's one window. The controls are built from the layout table
@@ -59,6 +62,19 @@ public:
   TInstallerState State;
   TRunPrefixes Prefixes;
 
+  // What the last start-up, Install or Restore came to.
+  TOutcome Outcome;
+  // What the last folder check came to: Done, or Failed where a folder
+  // could not be read.
+  TOutcome Checked;
+  // What Install would meet on the folders as last checked, but for second
+  // spellings of names: Refused with the rule and the files, else Done.
+  TOutcome InstallForecast;
+  // The English files the backup folder held at the last check.
+  int BackedUpFiles = 0;
+  // What the last folder check saw, for the reports; null before one.
+  std::shared_ptr<const TFolderLook> Looked;
+
   // Folder check: mode 0 a game data folder (Label6), mode 1 a backup folder (Label7).
   bool CheckFolder(const std::string& Folder, std::uint8_t Mode);
   // What the check adds up: the sizes of the named files Folder holds,
@@ -78,6 +94,9 @@ public:
   int CheckFolders(const std::string& GameFolder, const std::string& BackupFolder);
   // CheckFolders on the folders in use, raising the read error it met.
   void CheckGameFolders();
+  // InstallForecast on the folders in use, second spellings of the names
+  // included, which the check leaves to Install as they cost a listing.
+  TOutcome ForecastInstall();
 
   // Writes item K's whole data to TempPath and sets HeaderLen from the
   // file's size; gives the size the item is expected to install with.
@@ -93,8 +112,9 @@ public:
   std::map<std::string, std::string> DriveFolders;
 
 private:
-  void Install();
-  void Restore();
+  // Judged: the labels already say why it was refused.
+  TOutcome Install(bool& Judged);
+  TOutcome Restore();
 };
 
 // The status words for English files split between the two folders.
@@ -108,9 +128,11 @@ int CaseTwins(const std::string& Folder, const std::vector<std::string>& Names);
 // A stored file is written under this name beside its own and renamed into
 // place whole, so the game's name never holds part of a file.
 std::string WritingName(const std::string& Target);
-// Removes from Folder the files an install that was stopped wrote for Names
-// and never put in place.
-void RemoveWritingScraps(const std::string& Folder, const std::vector<std::string>& Names);
+// Removes from Folder the program's own scraps for Names, and only those:
+// the copies a stopped move across file systems left (".partial") and,
+// where Written, the files a stopped install wrote and never put in place.
+void RemoveWritingScraps(const std::string& Folder, const std::vector<std::string>& Names,
+                         bool Written = true);
 
 // Size of the first entry matching Name, as a signed 32-bit number; -1 when none.
 std::int32_t FileSizeOf(const std::string& Name);

@@ -73,7 +73,7 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
   const std::string Base = Native->back() == '/' ? *Native : *Native + "/";
   std::vector<THostEntry> Entries;
   // A handler's view answers for the folders it has read; a link is followed.
-  if (const auto* Held = FView.Entries(WithoutTrailingSlash(*Native))) {
+  if (const auto Held = FView.Entries(Path)) {
     using TKind = TPosixFolderView::TKind;
     for (const auto& [Name, Kind] : *Held)
       Entries.push_back(
@@ -93,6 +93,22 @@ std::vector<THostEntry> TPosixHost::ListFolder(const std::string& Path) {
     Entries.push_back({Name, Known ? Entry->d_type == DT_DIR : IsFolder(Base + Name)});
   }
   return Entries;
+}
+
+std::vector<int> TPosixHost::NameCounts(const std::string& Path,
+                                        const std::vector<std::string>& Names) {
+  std::vector<int> Counts(Names.size(), 0);
+  const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; };
+  const auto Same = [&](std::string_view A, const std::string& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
+                                              [&](char X, char Y) { return Lower(X) == Lower(Y); });
+  };
+  if (FView.VisitEntries(Path, [&](std::string_view Name) {
+        for (std::size_t K = 0; K < Names.size(); ++K)
+          Counts[K] += Same(Name, Names[K]);
+      }))
+    return Counts;
+  return THost::NameCounts(Path, Names);
 }
 
 std::vector<THostDrive> TPosixHost::Drives(const std::vector<THostPrefix>& Prefixes) {

@@ -74,22 +74,18 @@ std::int64_t WriteAll(int Fd, const void* Buffer, std::int64_t Count) {
 
 } // namespace
 
-bool TPosixHost::StatPath(const std::string& Path, struct stat& Info) {
-  const auto Native = this->Native(Path);
-  return Native && stat(Native->c_str(), &Info) == 0;
+bool TPosixHost::LookAt(const std::string& Native, struct stat& Info) {
+  return FView.TakeSeen(Native, Info) || lstat(Native.c_str(), &Info) == 0;
 }
 
-int TPosixHost::OpenFile(const std::string& Path, int Flags) {
+bool TPosixHost::StatPath(const std::string& Path, struct stat& Info) {
   const auto Native = this->Native(Path);
   if (!Native)
-    return -1;
-  int Fd;
-  do
-    Fd = open(Native->c_str(), Flags | O_CLOEXEC, 0666);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd >= 0 && (Flags & O_CREAT))
-    FView.Created(Path);
-  return Fd;
+    return false;
+  // What is no link shows the same to both looks.
+  if (FView.TakeSeen(*Native, Info) && !S_ISLNK(Info.st_mode))
+    return true;
+  return stat(Native->c_str(), &Info) == 0;
 }
 
 THost& HostPlatform() {
@@ -107,54 +103,26 @@ bool TPosixHost::FolderExists(const std::string& Path) {
   return StatPath(Path, Info) && S_ISDIR(Info.st_mode);
 }
 
+bool TPosixHost::FileExistsAsSpelled(const std::string& Path) {
+  const auto Native = FView.NativeAsSpelled(Path);
+  struct stat Info;
+  return Native && stat(Native->c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+}
+
 bool TPosixHost::CreateFolder(const std::string& Path) {
-  const auto Native = this->Native(Path);
-  if (!Native || mkdir(Native->c_str(), 0777) != 0)
-    return false;
-  FView.FolderMade(Path);
-  return true;
+  return FDisk.MakeFolder(Path);
 }
 
 bool TPosixHost::RemoveFile(const std::string& Path) {
-  const auto Native = this->Native(Path);
-  struct stat Info;
-  if (!Native || lstat(Native->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))
-    return false;
-  if (unlink(Native->c_str()) != 0) {
-    FView.Forget(Path);
-    return false;
-  }
-  FView.Removed(Path);
-  return true;
-}
-
-bool TPosixHost::Moved(const std::string& From, const std::string& To, bool Done) {
-  if (Done) {
-    FView.Moved(From, To);
-  } else {
-    // Stopped halfway, a move may have left a name on either side.
-    FView.Forget(From);
-    FView.Forget(To);
-  }
-  return Done;
+  return FDisk.Remove(Path);
 }
 
 bool TPosixHost::RenameFile(const std::string& From, const std::string& To) {
-  const auto Source = Native(From);
-  const auto Target = Native(To);
-  // A missing source fails the move's first call.
-  return Source && Target && Moved(From, To, PosixMoveNoReplace(*FCalls, *Source, *Target));
+  return FDisk.Move(From, To);
 }
 
 bool TPosixHost::MoveReplacing(const std::string& From, const std::string& To) {
-  const auto Source = Native(From);
-  const auto Target = Native(To);
-  // No folder takes a file's place; a file the view knows needs no look.
-  struct stat Info;
-  if (!Source || !Target ||
-      (!FView.PlainFile(From) && (lstat(Source->c_str(), &Info) != 0 || S_ISDIR(Info.st_mode))))
-    return false;
-  return Moved(From, To, PosixMoveReplacing(*FCalls, *Source, *Target));
+  return FDisk.MoveReplacing(From, To);
 }
 
 THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
@@ -166,7 +134,7 @@ THostFileInfo TPosixHost::FileInfo(const std::string& Path) {
   // What has this name, a file too: a trailing separator asks for no folder.
   while (Native->size() > 1 && Native->back() == '/')
     Native->pop_back();
-  const bool Looked = lstat(Native->c_str(), &Info) == 0;
+  const bool Looked = LookAt(*Native, Info);
   Found.Link = Looked && S_ISLNK(Info.st_mode);
   if (!Looked || (Found.Link && stat(Native->c_str(), &Info) != 0)) {
     // A link that leads nowhere (or round in a loop) names nothing, and
@@ -206,6 +174,10 @@ std::string TPosixHost::ExeFolder() {
   // No /proc: the current folder is the best guess left.
   std::string Here = CurrentFolder();
   return Here.empty() || Here.back() == '/' ? Here : Here + "/";
+}
+
+int TPosixHost::LastError() {
+  return errno == 0 ? 0 : InOutCode(errno);
 }
 
 void TPosixHost::RefreshUi() {
@@ -279,7 +251,7 @@ void TPosixHost::WriteStreamFile(const std::string& Path, TStream& Stream, std::
   };
   // Not O_TRUNC: the file is emptied only once it is ours. O_NONBLOCK keeps a
   // FIFO without a reader from hanging the open.
-  TFd File(OpenFile(Path, O_WRONLY | O_CREAT | O_NONBLOCK));
+  TFd File(FDisk.Open(Path, O_WRONLY | O_CREAT | O_NONBLOCK));
   if (!File.IsOpen())
     CannotCreate();
   fcntl(File.Get(), F_SETFL, fcntl(File.Get(), F_GETFL) & ~O_NONBLOCK);
@@ -309,21 +281,21 @@ void TPosixHost::WriteStreamFile(const std::string& Path, TStream& Stream, std::
 
 void TPosixHost::OpenExisting(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
-  File.Handle = OpenFile(Path, O_RDWR);
+  File.Handle = FDisk.Open(Path, O_RDWR);
 }
 
 void TPosixHost::CreateOrTruncate(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
-  File.Handle = OpenFile(Path, O_RDWR | O_CREAT | O_TRUNC);
+  File.Handle = FDisk.Open(Path, O_RDWR | O_CREAT | O_TRUNC);
 }
 
 void TPosixHost::CreateNew(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
   const int Flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-  File.Handle = OpenFile(Path, Flags);
+  File.Handle = FDisk.Open(Path, Flags);
   // A scrap of an earlier run, or a link planted there: removed as a name.
   if (!File.IsOpen() && errno == EEXIST && RemoveFile(Path))
-    File.Handle = OpenFile(Path, Flags);
+    File.Handle = FDisk.Open(Path, Flags);
 }
 
 std::int64_t TPosixHost::FileLength(HostByteFile& File) {
@@ -355,33 +327,20 @@ bool TPosixHost::FlushFile(HostByteFile& File) {
 }
 
 bool TPosixHost::MakeOwnFolders(const std::string& Folder) {
-  struct stat Info;
-  if (stat(Folder.c_str(), &Info) != 0) {
-    for (std::size_t At = Folder.find('/', 1); At != std::string::npos;
-         At = Folder.find('/', At + 1))
-      mkdir(Folder.substr(0, At).c_str(), 0777);
-    mkdir(Folder.c_str(), 0777);
-  }
-  return stat(Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+  return FDisk.MakeOwnFolders(Folder);
 }
 
 void TPosixHost::OpenOwnAppending(HostByteFile& File, const std::string& Path) {
   CloseFile(File);
-  // O_NONBLOCK: a FIFO in the file's place fails the open, or a write,
-  // rather than hanging the run.
-  int Fd;
-  do
-    Fd = open(Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  while (Fd < 0 && errno == EINTR);
-  File.Handle = Fd;
+  File.Handle = FDisk.OpenOwnAppending(Path);
 }
 
 bool TPosixHost::ReplaceOwnFile(const std::string& From, const std::string& To) {
-  return rename(From.c_str(), To.c_str()) == 0;
+  return FDisk.ReplaceOwn(From, To);
 }
 
 bool TPosixHost::RemoveOwnFile(const std::string& Path) {
-  return unlink(Path.c_str()) == 0;
+  return FDisk.RemoveOwn(Path);
 }
 
 void TPosixHost::CloseFile(HostByteFile& File) {

@@ -5,6 +5,7 @@
 // the prefix's system.reg and user.reg (WineRegistry.h).
 
 #include "host/Host.h"
+#include "host/posix/PosixDisk.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
 #include "host/wine/WineRegistry.h"
@@ -16,6 +17,7 @@
 class TPosixHost : public THost {
 public:
   bool FileExists(const std::string& Path) override;
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -23,7 +25,8 @@ public:
   bool RenameFile(const std::string& From, const std::string& To) override;
   bool MoveReplacing(const std::string& From, const std::string& To) override;
   THostFileInfo FileInfo(const std::string& Path) override;
-  // Looks through every process's open files in /proc, skipping what it may not read.
+  // A write lease tried on each file; where the system refuses one, every
+  // process's open files and mappings in /proc, skipping what it may not read.
   std::string FirstInUse(const std::vector<std::string>& Paths) override;
   // flock on the folder itself; file systems without locks go unlocked.
   std::unique_ptr<THostFolderLock> LockFolder(const std::string& Folder) override;
@@ -33,11 +36,15 @@ public:
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
+  int LastError() override;
 
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  // In one pass over the view's listing, where it holds the folder.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
   std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
   std::string ExplicitPrefix() override;
@@ -69,18 +76,17 @@ public:
   void CloseView() override { FView.Close(); }
 
   // The system calls moves go through; nullptr gives back the real ones.
-  void UseCalls(TPosixCalls* Calls) { FCalls = Calls ? Calls : &PosixSystemCalls(); }
+  void UseCalls(TPosixCalls* Calls) { FDisk.UseCalls(Calls); }
 
 private:
   // Where Path is on this machine: through the view when one is open.
   std::optional<std::string> Native(const std::string& Path) { return FView.Native(Path); }
   bool StatPath(const std::string& Path, struct stat& Info);
-  int OpenFile(const std::string& Path, int Flags);
-  // Keeps the view current after a move; gives Done.
-  bool Moved(const std::string& From, const std::string& To, bool Done);
+  // lstat of Native, which the view may just have made.
+  bool LookAt(const std::string& Native, struct stat& Info);
 
   TPosixFolderView FView;
+  TPosixDisk FDisk{FView};
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
-  TPosixCalls* FCalls = &PosixSystemCalls();
 };

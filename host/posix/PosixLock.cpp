@@ -37,7 +37,7 @@ std::unique_ptr<THostFolderLock> TPosixHost::LockFolder(const std::string& Folde
     return std::make_unique<THostFolderLock>();
   int Locked;
   do
-    Locked = FCalls->Flock(Fd, LOCK_EX | LOCK_NB);
+    Locked = FDisk.Calls().Flock(Fd, LOCK_EX | LOCK_NB);
   while (Locked != 0 && errno == EINTR);
   if (Locked == 0)
     return std::make_unique<TPosixFolderLock>(Fd);

@@ -10,7 +10,8 @@
 // The system calls a move is made of, behind one seam, so that a test can
 // fail every step of a fallback path or make a file system refuse what a
 // real one refuses (RENAME_NOREPLACE on ntfs-3g, a rename across devices);
-// the folder lock's flock too, for a file system that keeps no locks.
+// the folder lock's flock too, for a file system that keeps no locks, and
+// the in-use check's lease, for one that refuses leases.
 // Each gives what the system call gives, errno included.
 class TPosixCalls {
 public:
@@ -26,6 +27,8 @@ public:
   virtual int Fsync(int Fd);
   virtual int Close(int Fd);
   virtual int Flock(int Fd, int Operation);
+  // fcntl F_SETLEASE.
+  virtual int Lease(int Fd, int Type);
 };
 
 TPosixCalls& PosixSystemCalls();

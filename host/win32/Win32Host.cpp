@@ -439,6 +439,10 @@ std::string TWin32Host::ExeFolder() {
   return Utf8FromWide(Path.substr(0, Path.find_last_of(L'\\') + 1));
 }
 
+int TWin32Host::LastError() {
+  return static_cast<int>(GetLastError());
+}
+
 void TWin32Host::RefreshUi() {
   HostRunUiPump();
 }

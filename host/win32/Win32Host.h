@@ -41,6 +41,7 @@ public:
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
+  int LastError() override;
 
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;

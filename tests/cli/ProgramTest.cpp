@@ -198,9 +198,9 @@ TEST_F(ProgramTest, InstallThenRestoreGivesTheEnglishFilesBack) {
 }
 
 // One file in the backup folder as large as the whole English set passes
-// the check by the total, so Restore is on offer; it puts nothing back,
-// and the exit status says the action failed.
-TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyFailsAndChangesNothing) {
+// the check by the total, so Restore is on offer; it finds the rest
+// missing before it moves anything, and the exit status says it refused.
+TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyIsRefusedAndChangesNothing) {
   Prefix.RegisterGame();
   Prefix.PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
   std::size_t Total = 0;
@@ -212,10 +212,13 @@ TEST_F(ProgramTest, RestoreFromABackupThatIsNoCopyFailsAndChangesNothing) {
   for (const char* Name : GamePrefix::Names)
     Before.push_back(ReadBytes(Prefix.Data() / Name));
   const TRun Result = Run({"--restore"});
-  EXPECT_EQ(Result.Code, 1) << Result.Err;
-  EXPECT_TRUE(Holds(Result.Err, Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back"))
-      << Result.Err;
-  EXPECT_TRUE(Holds(Result.Err, "Restore did not succeed.")) << Result.Err;
+  EXPECT_EQ(Result.Code, 4) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "Restore was refused (a backup file is missing): ")) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dem"))) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Err, "; nothing was changed.\n")) << Result.Err;
+  EXPECT_TRUE(Holds(Log(), "action: --restore\n")) << Log();
+  EXPECT_TRUE(Holds(Log(), "restore refused (a backup file is missing): ")) << Log();
+  EXPECT_TRUE(Holds(Log(), "exit status 4\n")) << Log();
   for (std::size_t K = 0; K < Before.size(); ++K)
     EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
   EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
@@ -241,25 +244,24 @@ TEST_F(ProgramTest, InstallIsRefusedWhereTheWindowRefusesIt) {
   struct TCase {
     const char* What;
     std::array<std::size_t, 5> Game;
-    bool StaleBackup;
+    bool Twin; // QM2.DEI beside Qm2.dei
     int Code;
-    const char* Said;
+    std::string Said;
   };
   const TCase Cases[] = {
       {"the Czech set: Install is greyed out", GamePrefix::CzechSizes, false, 4,
        "Install is not offered for these files (Inst:CS Back:No); nothing was changed."},
-      {"an English set with a stale file in the backup folder", GamePrefix::EnglishSizes, true, 1,
-       "Install did not succeed."},
+      {"an English set with a second spelling of a name", GamePrefix::EnglishSizes, true, 4,
+       "Install was refused (two names differing only in case): " +
+           Prefix.Shown("\\data\\game\\Qm2.dei") + "; nothing was changed.\n"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
     fs::remove_all(Prefix.Game());
     Prefix.RegisterGame();
     Prefix.PutFiles(Prefix.Data(), Case.Game);
-    if (Case.StaleBackup) {
-      fs::create_directories(Prefix.Backup());
-      WritePlaceholder(Prefix.Backup() / "Qm2.dei", 10);
-    }
+    if (Case.Twin)
+      WritePlaceholder(Prefix.Data() / "QM2.DEI", 10);
     std::vector<std::vector<std::uint8_t>> Before;
     for (const char* Name : GamePrefix::Names)
       Before.push_back(ReadBytes(Prefix.Data() / Name));
@@ -269,6 +271,71 @@ TEST_F(ProgramTest, InstallIsRefusedWhereTheWindowRefusesIt) {
     for (std::size_t K = 0; K < Before.size(); ++K)
       EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Before[K]);
   }
+}
+
+// Where the check already knows that Install would refuse, --status says
+// so and why, and --install refuses at once with the same rule and file.
+TEST_F(ProgramTest, StatusSaysWhyAnOfferedInstallWouldBeRefused) {
+  struct TCase {
+    const char* What;
+    std::function<void(GamePrefix&)> Make;
+    const char* Rule;
+    const char* File; // under the game data folder
+  };
+  const TCase Cases[] = {
+      {"a second spelling of a name",
+       [](GamePrefix& P) { WritePlaceholder(P.Data() / "QM2.DEI", 10); },
+       "two names differing only in case", "Qm2.dei"},
+      {"a file named like the backup folder",
+       [](GamePrefix& P) { WriteText(P.Backup(), "not a folder"); },
+       "not a folder where the backup folder goes", "Orig_en"},
+      {"the English total in files of other sizes",
+       [](GamePrefix& P) {
+         WritePlaceholder(P.Data() / "Qm2.dei", GamePrefix::EnglishSizes[0] + 7);
+         WritePlaceholder(P.Data() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 7);
+       },
+       "not the English size", "Qm2.dei"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Prefix.Game());
+    Prefix.RegisterGame();
+    Prefix.PutEnglish();
+    Case.Make(Prefix);
+    const std::string Line = std::string("Install would be refused (") + Case.Rule +
+                             "): " + Prefix.Shown("\\data\\game\\" + std::string(Case.File));
+    const TRun Status = Run({"--status"});
+    EXPECT_EQ(Status.Code, 0);
+    EXPECT_TRUE(Holds(Status.Out, "Install offered, Restore not offered\n" + Line)) << Status.Out;
+    const TRun Install = Run({"--install"});
+    EXPECT_EQ(Install.Code, 4) << Install.Err;
+    EXPECT_TRUE(Holds(Install.Err, std::string("Install was refused (") + Case.Rule + ")"))
+        << Install.Err;
+    EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+    EXPECT_EQ(fs::file_size(Prefix.Data() / "Qm2.msg"), GamePrefix::EnglishSizes[3]);
+  }
+}
+
+// A short file left in the backup folder by an older tool, beside the whole
+// English set in place: set aside under its own name and logged, never
+// deleted, and the install goes on.
+TEST_F(ProgramTest, AStaleBackupFileIsSetAsideAndTheInstallGoesOn) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  fs::create_directories(Prefix.Backup());
+  WriteText(Prefix.Backup() / "Qm2.min", "");
+  const TRun Result = Run({"--install"});
+  EXPECT_EQ(Result.Code, 0) << Result.Err;
+  EXPECT_TRUE(Holds(Result.Out, "CS instalována")) << Result.Out;
+  EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.min.odlozeny"));
+  EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.min"), GamePrefix::EnglishSizes[2]);
+  EXPECT_TRUE(Holds(Log(), "install done: installed; set aside as " +
+                               Prefix.Shown("\\data\\game\\Orig_en\\Qm2.min.odlozeny")))
+      << Log();
+  // Afterwards the set-aside file is no obstacle, either way.
+  EXPECT_EQ(Run({"--restore"}).Code, 0);
+  EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.min.odlozeny"));
+  EXPECT_EQ(Run({"--install"}).Code, 0);
 }
 
 // The five files of the game folder and of its backup, in that order.
@@ -302,8 +369,12 @@ TEST_F(ProgramTest, AnotherCopyOnTheGameFolderIsWaitedFor) {
     ASSERT_TRUE(Other.Holding());
     const TRun Refused = Run({Case.Action});
     EXPECT_EQ(Refused.Code, 6) << Refused.Err;
-    EXPECT_EQ(Refused.Err,
-              "Error: S touto hrou právě pracuje jiná kopie instalátoru. Počkejte, až skončí.\n");
+    EXPECT_EQ(
+        Refused.Err.rfind(
+            "Error: S touto hrou právě pracuje jiná kopie instalátoru. Počkejte, až skončí.\n", 0),
+        0u)
+        << Refused.Err;
+    EXPECT_TRUE(Holds(Refused.Err, "was refused (another copy is working)")) << Refused.Err;
     EXPECT_EQ(BothFolders(Prefix), Before);
     EXPECT_TRUE(Holds(Log(), "refused: another copy of the program is working on "
                              "C:\\Hry\\Quelmar 2\\data\\game\\"))
@@ -483,9 +554,11 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
   const std::string Data = "C:\\Hry\\Quelmar 2\\data\\game\\";
   const std::vector<std::string> Expected = {
       std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --install\n",
+      "action: --install",
       "checked " + Data +
           ": Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, game.dlg "
           "59603, total 169843: the English set",
+      "start-up done: started",
       "Wine prefix: " + Prefix.Root().string() + " (WINEPREFIX)",
       "game folder: C:\\Hry\\Quelmar 2 (from the registry)",
       "wrote " + Data + "Qm2.dem.new (75790 bytes)",
@@ -494,14 +567,18 @@ TEST_F(ProgramTest, TheLogTellsWhatEachRunFoundAndDid) {
       "checked " + Data +
           "Orig_en\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, Qm2.msg 10161, "
           "game.dlg 59603, total 169843: the English set",
+      "install done: installed",
       "final status: CS instalována / Inst:CS / Back:OK",
       "exit status 0\n",
       // A refused install says so, unlike a look at the status.
       std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --install\n",
+      "Install is not offered for these files (Inst:CS Back:OK); nothing was changed.",
       "final status:  / Inst:CS / Back:OK",
       "exit status 4\n",
       std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --status\n",
+      "action: --status",
       "error box: Invalid data type for 'Path'",
+      "start-up failed (read the registry): Invalid data type for 'Path'",
       "game folder: - (the registry's value is of the wrong type)",
       "exit status 3\n",
   };
@@ -579,6 +656,8 @@ TEST_F(ProgramTest, RunsAtTheSameTimeKeepEveryLineOfTheLogWhole) {
   // What one run logs, each line once.
   const std::vector<std::string> OneRun = {
       std::string("== Quelmar2cz ") + Q2_VERSION + ", command line: --status",
+      "action: --status",
+      "start-up done: started",
       "checked C:\\Hry\\Quelmar 2\\data\\game\\: Qm2.dei 2563, Qm2.dem 82944, Qm2.min 14572, "
       "Qm2.msg 10161, game.dlg 59603, total 169843: the English set",
       "checked C:\\Hry\\Quelmar 2\\data\\game\\Orig_en\\: total 0: neither set",

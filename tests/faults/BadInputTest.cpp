@@ -334,7 +334,9 @@ TEST_F(BadInputTest, OddEntriesInTheGameFoldersGiveAClearStateAndNothingIsLost) 
     if (Case.AfterInstall) {
       Click(F.Button2);
       EXPECT_EQ(F.Label6->Caption(), Case.AfterInstall) << Case.What;
-      EXPECT_TRUE(Errors.empty()) << Case.What;
+      // A refusal says why in the box, and nothing fails.
+      EXPECT_NE(F.Outcome.Kind, TOutcomeKind::Failed) << Case.What << F.Outcome.Line();
+      EXPECT_EQ(Errors.size(), F.Outcome.IsDone() ? 0u : 1u) << Case.What;
       if (F.Label5->Caption() == "CS instalována") {
         EXPECT_EQ(Summary(Own.Backup()), Before) << Case.What;
       } else {
@@ -374,11 +376,14 @@ TEST_F(BadInputTest, ABackupFolderLinkedBackToTheGameFolderIsNeitherFilledNorEmp
       if (Install) {
         EXPECT_EQ(F.Label5->Caption(), "záloha en s.0") << Where;
         EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:5") << Where;
-        EXPECT_TRUE(Errors.empty()) << Where;
+        EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder") << Where;
+        EXPECT_EQ(Errors.size(), 1u) << Where;
       } else {
         ASSERT_EQ(Errors.size(), 1u) << Where;
-        const std::string Backup = Own.Shown("\\data\\game\\Orig_en\\Qm2.dei");
-        EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + " back\n", 0), 0u) << Where;
+        EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder") << Where;
+        EXPECT_NE(Errors[0].find(Own.Shown("\\data\\game\\Orig_en") + " vede zpět"),
+                  std::string::npos)
+            << Where << ": " << Errors[0];
         EXPECT_EQ(F.Label6->Caption(), "Inst:EN") << Where;
       }
       EXPECT_TRUE(FilesIn(Own.Data()) == English) << Where << ": English files lost";
@@ -420,11 +425,15 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackNamesOnlyTheFilesTher
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  std::string Expected;
+  std::vector<std::string> Expected;
   for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "game.dlg"})
-    Expected += (Expected.empty() ? "" : "\n") + std::string("Cannot move file ") +
-                Prefix.Shown("\\data\\game\\Orig_en\\") + Name + " back";
-  EXPECT_EQ(Errors, (std::vector<std::string>{Expected + "."}));
+    Expected.push_back(Prefix.Shown("\\data\\game\\Orig_en\\") + Name);
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.Files, Expected);
+  // The box names the folder at fault.
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(Prefix.Shown("\\data\\game\\Orig_en") + " vede"), std::string::npos)
+      << Errors[0];
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
 }
 
@@ -437,6 +446,8 @@ TEST_F(BadInputTest, ARestoreThroughABackupFolderLinkedBackShowingNoFileFails) {
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file back."}));
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.What, "the backup folder leads back to the game folder");
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_TRUE(fs::is_symlink(Prefix.Backup()));
 }

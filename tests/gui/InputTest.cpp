@@ -359,12 +359,68 @@ TEST_F(WindowTest, AHandlerReachedByAClickShowsItsErrorInTheBox) {
   TBoxWatcher Watcher;
   QTest::mouseClick(Find("Button2"), Qt::LeftButton);
   EXPECT_EQ(Watcher.Shown, 1);
-  EXPECT_EQ(Watcher.Text, "Cannot create file " + Prefix.Shown("\\data\\game\\Qm2.dei") + ".");
+  EXPECT_EQ(Watcher.Text, TApplication::ErrorBoxText(Form->Outcome.Box));
+  EXPECT_EQ(Form->Outcome.Files, (std::vector<std::string>{Prefix.Shown("\\data\\game\\Qm2.dei")}));
+  EXPECT_NE(Watcher.Text.find(Form->Outcome.Files[0]), std::string::npos) << Watcher.Text;
   EXPECT_EQ(Watcher.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   EXPECT_TRUE(Watcher.HadParent);
   // The handler ended there; the window goes on.
   EXPECT_FALSE(Application().Busy());
   EXPECT_TRUE(Window->isVisible());
+}
+
+// A press that is refused before anything moves says why at once, in the
+// box, naming the file and what to do; the window shows no backup made.
+TEST_F(WindowTest, ARefusedPressShowsWhyInTheBoxAtOnce) {
+  struct TCase {
+    const char* What;
+    std::function<void(GamePrefix&)> Make;
+    std::function<void(GamePrefix&)> Then; // after the start-up
+    const char* Button;
+    const char* Named; // under the game data folder
+    const char* Word;  // what Label6 shows then
+  };
+  const TCase Cases[] = {
+      {"a second spelling of a game file's name",
+       [](GamePrefix& P) {
+         P.PutEnglish();
+         WritePlaceholder(P.Data() / "QM2.MIN", 10);
+       },
+       [](GamePrefix&) {}, "Button2", "Qm2.min", "chyba zálohy č:1"},
+      {"a backup file gone before Restore", [](GamePrefix& P) { P.PutInstalled(); },
+       [](GamePrefix& P) { fs::remove(P.Backup() / "Qm2.min"); }, "Button6", "Orig_en\\Qm2.min",
+       "Inst:CS"},
+  };
+  const auto GameFiles = [&] {
+    std::vector<std::vector<std::uint8_t>> Files;
+    for (const char* Name : GamePrefix::Names)
+      Files.push_back(ReadBytes(Prefix.Data() / Name));
+    return Files;
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::remove_all(Prefix.Game());
+    Prefix.RegisterGame();
+    Case.Make(Prefix);
+    Start();
+    Show();
+    Case.Then(Prefix);
+    const auto Before = GameFiles();
+    InstallQtErrorBox(Window.get());
+    InstallQtUiPump();
+    ASSERT_TRUE(Find(Case.Button)->isEnabled());
+    TBoxWatcher Watcher;
+    QTest::mouseClick(Find(Case.Button), Qt::LeftButton);
+    const std::string File = Prefix.Shown("\\data\\game\\" + std::string(Case.Named));
+    EXPECT_EQ(Watcher.Shown, 1);
+    EXPECT_NE(Watcher.Text.find(File), std::string::npos) << Watcher.Text;
+    EXPECT_NE(Watcher.Text.find("znovu"), std::string::npos) << Watcher.Text;
+    EXPECT_EQ(Form->Outcome.Kind, TOutcomeKind::Refused);
+    EXPECT_EQ(Form->Outcome.Files, (std::vector<std::string>{File}));
+    EXPECT_EQ(Text("Label6"), Case.Word);
+    EXPECT_NE(Text("Label5"), "záloha en s.5");
+    EXPECT_EQ(GameFiles(), Before);
+  }
 }
 
 TEST_F(WindowTest, AnErrorInTheStartUpIsShownBeforeTheWindowOpens) {

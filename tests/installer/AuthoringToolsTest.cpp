@@ -73,6 +73,9 @@ TEST_F(InstallerTest, InstallRefusesAnEmptyFileNameColumn) {
   F.Button1Click(F.Button1);
   ASSERT_TRUE(F.Button2->Enabled());
   Click(F.Button2);
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.What, "no file names");
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
   EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:5");
   EXPECT_FALSE(F.Button2->Enabled());

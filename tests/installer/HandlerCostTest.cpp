@@ -1,14 +1,20 @@
 // What a handler's file work costs in system calls: the game data folder
 // spelled in another case than on disk is resolved once per handler, letter
-// case and all, not once for every file it touches; and an install makes at
-// most twice the calls its job needs when done by hand.
+// case and all, not once for every file it touches; an install makes at
+// most twice the calls its job needs when done by hand; and the game data
+// folder's names are read where a rule needs them and no more: once by an
+// install, for names twice over, and never by a restore.
 
+#include "app/ProgramRun.h"
 #include "host/wine/WinePath.h"
 #include "tests/installer/InstallerFixture.h"
 #include "tests/support/SyscallCount.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -17,8 +23,11 @@ namespace {
 struct TCost {
   int Handler = 0;
   int Resolving = 0;
+  // The handler's getdents64 calls, and those of one listing of the game data folder.
+  int Listing = 0;
+  int OneListing = 0;
 };
-std::optional<TCost> Measure(const std::string& Spelling, bool Restore) {
+std::optional<TCost> Measure(const std::string& Spelling, bool Restore, int Others = 0) {
   GamePrefix Prefix;
   TempFolder Exe;
   TFaultHost Host(Exe.Path().string() + "/");
@@ -26,6 +35,9 @@ std::optional<TCost> Measure(const std::string& Spelling, bool Restore) {
   Host.FailKind(THostCall::FirstInUse);
   Prefix.RegisterGame(Spelling);
   Prefix.PutEnglish();
+  for (int K = 0; K < Others; ++K)
+    close(open((Prefix.Data() / ("other-" + std::to_string(K) + ".dat")).c_str(),
+               O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   TForm1 Form(nullptr);
   Application().Dispatch([&] { Form.OnCreate(&Form); });
   if (Restore)
@@ -39,9 +51,21 @@ std::optional<TCost> Measure(const std::string& Spelling, bool Restore) {
       throw std::runtime_error("the handler did not finish");
   });
   const auto Resolving = CountSyscalls([&] { WineNativePath(Form.State.GameDataPath); });
-  if (!Handler || !Resolving)
+  const auto Listing = CountSyscalls([&] {
+    DIR* Folder = opendir(Prefix.Data().c_str());
+    while (Folder && readdir(Folder)) {
+    }
+    if (Folder)
+      closedir(Folder);
+  });
+  if (!Handler || !Resolving || !Listing)
     return std::nullopt;
-  return TCost{Handler->OutsideMemory(), Resolving->OutsideMemory()};
+  const auto Calls = [](const TSyscallCount& Count) {
+    const auto Found = Count.ByName.find("getdents64");
+    return Found == Count.ByName.end() ? 0 : Found->second;
+  };
+  return TCost{Handler->OutsideMemory(), Resolving->OutsideMemory(), Calls(*Handler),
+               Calls(*Listing)};
 }
 
 struct TCostCase {
@@ -81,3 +105,48 @@ TEST_P(HandlerCost, AFolderSpelledInAnotherCaseIsResolvedOnce) {
 INSTANTIATE_TEST_SUITE_P(Handlers, HandlerCost,
                          ::testing::Values(TCostCase{"Install", false}, TCostCase{"Restore", true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Names present as spelled need no listing; an install lists the folder
+// once, for names twice over and for the names it writes, and a restore,
+// whose every name is there, not at all.
+TEST_P(HandlerCost, TheGameFolderIsListedOnlyWhereARuleNeedsIt) {
+  const auto Cost = Measure("C:\\Hry\\Quelmar 2", GetParam().Restore, 3000);
+  if (!Cost)
+    GTEST_SKIP() << "the system does not let this process trace its child";
+  ASSERT_GT(Cost->OneListing, 2) << "a listing of one call would not tell one from two";
+  EXPECT_EQ(Cost->Listing, GetParam().Restore ? 0 : Cost->OneListing);
+}
+
+// A command-line install reads the game data folder once for its start-up
+// and its job together.
+TEST(CommandLineCost, AnInstallListsTheGameFolderOnce) {
+  GamePrefix Prefix;
+  TempFolder State;
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  for (int K = 0; K < 3000; ++K)
+    close(open((Prefix.Data() / ("other-" + std::to_string(K) + ".dat")).c_str(),
+               O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  const auto Getdents = [](const std::optional<TSyscallCount>& Count) {
+    const auto Found = Count->ByName.find("getdents64");
+    return Found == Count->ByName.end() ? 0 : Found->second;
+  };
+  const auto Listing = CountSyscalls([&] {
+    DIR* Folder = opendir(Prefix.Data().c_str());
+    while (Folder && readdir(Folder)) {
+    }
+    if (Folder)
+      closedir(Folder);
+  });
+  setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
+  const auto Run = CountSyscalls([&] {
+    TConsole Console{[](const std::string&) {}, [](const std::string&) {}, {}};
+    if (RunAction(ParseCommandLine({"--install"}), Console) != 0)
+      throw std::runtime_error("the install did not succeed");
+  });
+  unsetenv("XDG_STATE_HOME");
+  if (!Listing || !Run)
+    GTEST_SKIP() << "the system does not let this process trace its child";
+  ASSERT_GT(Getdents(Listing), 2) << "a listing of one call would not tell one from two";
+  EXPECT_EQ(Getdents(Run), Getdents(Listing));
+}

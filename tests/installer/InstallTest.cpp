@@ -140,8 +140,8 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   StartOnEnglish();
   Host.FailKind(THostCall::CreateFolder);
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Unable to create directory " +
-                                              Prefix.Shown("\\data\\game\\Orig_en") + "."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, {Prefix.Shown("\\data\\game\\Orig_en")});
+  EXPECT_EQ(Form->Outcome.What, "create folder");
   EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   // Nothing changed, so Install is offered again.
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
@@ -150,16 +150,26 @@ TEST_F(InstallTest, ABackupFolderThatCannotBeMadeStopsBeforeWriting) {
   EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
 }
 
-TEST_F(InstallTest, AStaleFileInTheBackupFolderKeepsBothFoldersAsTheyAre) {
+// A stale file in the backup folder beside the whole English file in place
+// is no copy: it is set aside under a name of its own, never deleted, and
+// the install goes on.
+TEST_F(InstallTest, AStaleFileInTheBackupFolderIsSetAsideAndTheInstallGoesOn) {
   StartOnEnglish();
   fs::create_directories(Prefix.Backup());
   WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
+  Start();
+  ASSERT_TRUE(Form->Button2->Enabled());
+  EXPECT_TRUE(Form->InstallForecast.IsDone());
   Click(Form->Button2);
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
-  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
-  ExpectEnglishInPlace();
-  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei").size(), 20u);
-  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+  EXPECT_TRUE(Errors.empty());
+  ASSERT_TRUE(Form->Outcome.IsDone()) << Form->Outcome.Line();
+  EXPECT_EQ(Form->Outcome.Notes,
+            (std::vector<std::string>{"set aside as " +
+                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei.odlozeny")}));
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny").size(), 20u);
+  EXPECT_EQ(Form->Label7->Caption(), "Back:OK");
 }
 
 TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
@@ -170,8 +180,8 @@ TEST_F(InstallTest, AMoveThatFailsPutsTheMovedFilesBack) {
       Host.FailCall(Number);
   };
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
-                                              Prefix.Shown("\\data\\game\\Qm2.min") + "."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, {Prefix.Shown("\\data\\game\\Qm2.min")});
+  EXPECT_EQ(Form->Outcome.What, "move");
   EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
   ExpectEnglishInPlace();
   for (const char* Name : GamePrefix::Names) {
@@ -199,12 +209,13 @@ TEST_F(InstallTest, ANegativeHeaderLengthEndsTheInstallBeforeAnythingMoves) {
   StartOnEnglish();
   Form->State.CsSizes[2] = 1 << 20;
   Click(Form->Button2);
-  EXPECT_LT(Form->State.HeaderLen, 0);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(Form->Outcome.Files, (std::vector<std::string>{Prefix.Shown("\\data\\game\\Qm2.min")}));
+  EXPECT_EQ(Errors.size(), 1u);
   ExpectEnglishInPlace();
   EXPECT_FALSE(fs::exists(Prefix.Backup()));
   EXPECT_FALSE(fs::exists(Prefix.Data() / "Qm2.dei.new"));
-  EXPECT_EQ(Form->Label5->Caption(), "");
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
   EXPECT_FALSE(Form->Button2->Enabled());
 }
 
@@ -246,8 +257,8 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
     }
     fs::permissions(Own.Data(), fs::perms::all);
     if (GameReadOnly) {
-      EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
-                                                  Own.Shown("\\data\\game\\Qm2.dei") + "."}));
+      ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Own.Shown("\\data\\game\\Qm2.dei")});
+      EXPECT_EQ(F.Outcome.Error, 5);
       EXPECT_EQ(FilesIn(Own.Data()), Originals);
       EXPECT_TRUE(F.Button2->Enabled());
     } else {
@@ -257,6 +268,39 @@ TEST_F(InstallTest, RealReadOnlyFoldersStopTheInstallOnlyWhereItWrites) {
     }
     fs::permissions(ExeFolder.Path(), fs::perms::all);
   }
+}
+
+// A backup folder the user may not write in (as a standard user meets one
+// made by an administrator): every move fails and nothing is moved, so no
+// word may say files were backed up, and the box names every file.
+TEST_F(InstallTest, AReadOnlyBackupFolderBacksUpNothingAndNamesEveryFile) {
+  StartOnEnglish();
+  fs::create_directories(Prefix.Backup());
+  if (geteuid() == 0) {
+    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
+      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::owner_read | fs::perms::owner_exec);
+  Start();
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    Click(Form->Button2);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::all);
+  std::vector<std::string> Files;
+  for (const char* Name : GamePrefix::Names)
+    Files.push_back(Prefix.Shown("\\data\\game\\") + Name);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed, Files));
+  EXPECT_EQ(Form->Outcome.Error, 5); // access denied, as the system said
+  EXPECT_NE(Errors[0].find("File access denied"), std::string::npos) << Errors[0];
+  EXPECT_EQ(Form->Label5->Caption(), "záloha en s.0");
+  // The folders as they are: the English files where they were.
+  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
+  EXPECT_EQ(Form->Label7->Caption(), "Back:No");
+  ExpectEnglishInPlace();
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
 }
 #endif
 
@@ -272,8 +316,8 @@ TEST_F(InstallTest, ATargetThatCannotBeWrittenIsNamedAndNotCalledInstalled) {
     Host.FailKind(Fault);
     Click(F.Button2);
     Host.PassKind(Fault);
-    ASSERT_EQ(Errors.size(), 1u);
-    EXPECT_EQ(Errors[0], "Cannot create file " + Own.Shown("\\data\\game\\Qm2.dei") + ".");
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Own.Shown("\\data\\game\\Qm2.dei")});
+    EXPECT_EQ(F.Outcome.What, "write");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     // Found out before anything moved: the English files stay, Install is offered again.
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -318,8 +362,15 @@ TEST_F(InstallTest, OfTwoNamesDifferingInCaseTheExactlySpelledOneCountsAndInstal
   TForm1& F = Start();
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   ASSERT_TRUE(F.Button2->Enabled());
+  // Known before the press, as a listing of the folder tells it.
+  EXPECT_EQ(F.ForecastInstall().What, "two names differing only in case");
   Click(F.Button2);
-  EXPECT_TRUE(Errors.empty());
+  // Shown where it is on the disk, in the letter case found there.
+  const std::string Named = Prefix.Shown("\\data\\game\\Qm2.dei");
+  EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+  EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Named}));
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_NE(Errors[0].find(Named), std::string::npos) << Errors[0];
   EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
   EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
   EXPECT_EQ(FilesIn(Prefix.Data()), Originals);
@@ -360,6 +411,56 @@ TEST_F(InstallTest, GameFilesThatAreLinksAreRefusedBeforeAnythingMoves) {
   }
 }
 
+// A disk with no room for the stored files is found while the English
+// files are still in place: refused, nothing changed, the file named.
+TEST_F(InstallTest, NoRoomOnTheDiskRefusesTheInstallBeforeAnythingMoves) {
+  for (const THostCall Fault : {THostCall::WriteBytes, THostCall::FlushFile}) {
+    SCOPED_TRACE(HostCallName(Fault));
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto Originals = FilesIn(Own.Data());
+    Errors.clear();
+    TForm1& F = Start();
+    Host.FailError(112); // the disk is full
+    Host.FailKind(Fault);
+    Click(F.Button2);
+    Host.PassKind(Fault);
+    Host.FailError(5);
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Refused, {Own.Shown("\\data\\game\\Qm2.dei")});
+    EXPECT_EQ(F.Outcome.What, "no room");
+    EXPECT_EQ(FilesIn(Own.Data()), Originals);
+    EXPECT_FALSE(fs::exists(Own.Backup()));
+    EXPECT_FALSE(fs::exists(Own.Data() / "Qm2.dei.new"));
+  }
+}
+
+// A backup file that is not the English one once the moves are done (a copy
+// across file systems gone wrong, another program at work) is found before
+// anything is written over: the moves are undone and the file named.
+TEST_F(InstallTest, ABackupFileChangedUnderTheMovesStopsBeforeAnythingIsWrittenOver) {
+  StartOnEnglish();
+  bool Changed = false;
+  Host.BeforeCall = [&](THostCall Kind, int) {
+    // The first refresh comes after the moves, before the backup's check.
+    if (Kind == THostCall::RefreshUi && !std::exchange(Changed, true)) {
+      fs::rename(Prefix.Backup() / "Qm2.msg", Prefix.Root() / "Qm2.msg");
+      WriteText(Prefix.Backup() / "Qm2.msg", "cut short");
+    }
+  };
+  Click(Form->Button2);
+  Host.BeforeCall = nullptr;
+  ASSERT_TRUE(Changed);
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.Shown("\\data\\game\\Orig_en\\Qm2.msg")});
+  EXPECT_EQ(Form->Outcome.What, "check the backup");
+  for (const std::size_t K : {0u, 1u, 2u, 4u})
+    EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), English[K]) << K;
+  for (const char* Name : GamePrefix::Names)
+    EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
+  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
+}
+
 // The install is done when its last look cannot read a folder: the window
 // says so in the box, calls no backup missing, and keeps Restore at hand.
 TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
@@ -372,7 +473,9 @@ TEST_F(InstallTest, AReadErrorInTheLastCheckIsShownAndLeavesRestoreOffered) {
   Click(F.Button2);
   Host.BeforeCall = nullptr;
   Host.PassKind(THostCall::FileInfo);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Prefix.Shown("\\data\\game")}));
+  EXPECT_NE(Errors[0].find("(File access denied)"), std::string::npos) << Errors[0];
   EXPECT_EQ(F.Label5->Caption(), "CS instalována");
   EXPECT_EQ(F.Label6->Caption(), "");
   EXPECT_EQ(F.Label7->Caption(), "");
@@ -406,8 +509,11 @@ TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
     }
     Errors.clear();
     TForm1& F = Start();
+    // Known at the check: the press says so at once.
+    EXPECT_EQ(F.InstallForecast.What, "a link in the backup folder");
     Click(F.Button2);
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(F.Outcome.What, "a link in the backup folder");
+    EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
     EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
@@ -418,23 +524,26 @@ TEST_F(InstallTest, ALinkInTheBackupFolderIsNoCopyAndStopsTheInstall) {
 }
 
 // Two stale backup files whose sizes miss the English ones by a byte each
-// way still add up to the English total, so only the look after the moves
-// finds them: the moved files go back and nothing is written over.
-TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBack) {
+// way still add up to the English total: each is told by its own size, set
+// aside, and kept whole; the English files take their places.
+TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalAreSetAside) {
   StartOnEnglish();
   fs::create_directories(Prefix.Backup());
   WritePlaceholder(Prefix.Backup() / "Qm2.dei", GamePrefix::EnglishSizes[0] + 1, 5);
   WritePlaceholder(Prefix.Backup() / "Qm2.dem", GamePrefix::EnglishSizes[1] - 1, 6);
+  // An earlier one set aside already keeps its name too.
+  WriteText(Prefix.Backup() / "Qm2.dei.odlozeny", "set aside before");
   const auto Stale = FilesIn(Prefix.Backup());
   Click(Form->Button2);
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
-                                              Prefix.Shown("\\data\\game\\Qm2.dei") + "."}));
-  EXPECT_NE(Form->Label5->Caption(), "CS instalována");
-  ExpectEnglishInPlace();
-  EXPECT_EQ(FilesIn(Prefix.Backup()), Stale);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Form->Outcome.Notes.size(), 2u);
+  EXPECT_EQ(Form->Label5->Caption(), "CS instalována");
+  ExpectEnglishBackedUp();
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny2"), Stale[0]);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dem.odlozeny"), Stale[1]);
+  EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.dei.odlozeny").size(), 16u);
   for (const char* Name : GamePrefix::Names)
     EXPECT_FALSE(fs::exists(Prefix.Data() / (std::string(Name) + ".new"))) << Name;
-  EXPECT_EQ(Form->Label6->Caption(), "Inst:EN");
 }
 
 // A move that fails, or a finished one that says it failed, stops the
@@ -444,16 +553,32 @@ TEST_F(InstallTest, BackupFilesOfWrongSizesWithTheEnglishTotalPutTheMovedFilesBa
 TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
   struct TCase {
     const char* What;
-    bool BothNames; // Qm2.dei also under its backup name
-    THostCall Kind; // the call that fails
-    int Failing;    // which of that kind, 0 every one
-    const char* Named;
+    bool BothNames;                 // Qm2.dei also under its backup name
+    THostCall Kind;                 // the call that fails
+    int Failing;                    // which of that kind, 0 every one
+    std::vector<const char*> Named; // every file it could not back up
+    const char* Word;               // the backup word: what the backup holds
   };
   const TCase Cases[] = {
-      {"every move fails", false, THostCall::MoveFile, 0, "Qm2.dei"},
-      {"a file under both names, then a move fails", true, THostCall::MoveFile, 2, "Qm2.min"},
-      {"the game's name of a file under both names stays", true, THostCall::DeleteFile, 1,
-       "Qm2.dei"},
+      {"every move fails",
+       false,
+       THostCall::MoveFile,
+       0,
+       {"Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg", "game.dlg"},
+       "záloha en s.0"},
+      {"a file under both names, then a move fails",
+       true,
+       THostCall::MoveFile,
+       2,
+       {"Qm2.min"},
+       "záloha en s.0"},
+      // Its backup name is the same file still.
+      {"the game's name of a file under both names stays",
+       true,
+       THostCall::DeleteFile,
+       1,
+       {"Qm2.dei"},
+       "záloha en s.1"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
@@ -474,8 +599,13 @@ TEST_F(InstallTest, AMoveThatFailsIsNamedAndEveryMovedFileGoesBack) {
     };
     Click(F.Button2);
     Host.BeforeCall = nullptr;
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " + Own.Shown("\\data\\game\\") +
-                                                Case.Named + "."}));
+    std::vector<std::string> Files;
+    for (const char* Name : Case.Named)
+      Files.push_back(Own.Shown("\\data\\game\\") + Name);
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, Files);
+    // What the system said of the first (the fault host's: access denied).
+    EXPECT_EQ(F.Outcome.Error, 5);
+    EXPECT_EQ(F.Label5->Caption(), Case.Word);
     EXPECT_EQ(FilesIn(Own.Data()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))
       EXPECT_NE(Entry.path().extension(), ".new") << Entry.path();
@@ -500,8 +630,8 @@ TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   };
   Click(Form->Button2);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot move file " +
-                                              Prefix.Shown("\\data\\game\\game.dlg") + "."}));
+  ExpectShown(Errors, Form->Outcome, TOutcomeKind::Failed,
+              {Prefix.Shown("\\data\\game\\game.dlg")});
   ExpectEnglishBackedUp();
   EXPECT_NE(Form->Label5->Caption(), "CS instalována");
   EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:1");
@@ -509,17 +639,44 @@ TEST_F(InstallTest, AMoveThatSaysItFailedAfterMovingIsCountedAsOneFailure) {
   EXPECT_TRUE(Form->Button6->Enabled());
 }
 
-// Each stale file of the backup folder is one the backup would lack.
-TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCounted) {
-  StartOnEnglish();
-  fs::create_directories(Prefix.Backup());
-  WriteText(Prefix.Backup() / "Qm2.dei", "not the English file");
-  WriteText(Prefix.Backup() / "game.dlg", "nor this");
-  Click(Form->Button2);
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(Form->Label6->Caption(), "chyba zálohy č:2");
-  ExpectEnglishInPlace();
-  EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dem"));
+// Each stale file of the backup folder is one the backup would lack where
+// the English file is not whole in the game folder either: the install is
+// refused, naming every one, and nothing moves. Where it is, it is set aside.
+TEST_F(InstallTest, EveryStaleFileInTheBackupFolderIsCountedOrSetAside) {
+  for (const bool EnglishWhole : {false, true}) {
+    SCOPED_TRACE(EnglishWhole ? "the English files whole in place" : "two of them cut short");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    fs::create_directories(Own.Backup());
+    WriteText(Own.Backup() / "Qm2.dei", "not the English file");
+    WriteText(Own.Backup() / "game.dlg", "nor this");
+    if (!EnglishWhole) {
+      // The game's own two, a byte short each way, the total kept.
+      WritePlaceholder(Own.Data() / "Qm2.dei", GamePrefix::EnglishSizes[0] - 1, 3);
+      WritePlaceholder(Own.Data() / "game.dlg", GamePrefix::EnglishSizes[4] + 1, 3);
+    }
+    const auto Game = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button2->Enabled());
+    Click(F.Button2);
+    if (EnglishWhole) {
+      EXPECT_TRUE(Errors.empty());
+      EXPECT_EQ(F.Label5->Caption(), "CS instalována");
+      EXPECT_EQ(FilesIn(Own.Backup()), Game);
+      EXPECT_EQ(ReadBytes(Own.Backup() / "game.dlg.odlozeny").size(), 8u);
+      continue;
+    }
+    const std::string Data = Own.Shown("\\data\\game\\");
+    EXPECT_EQ(F.Outcome.What, "not the English size");
+    EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Data + "Qm2.dei", Data + "game.dlg"}));
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:2");
+    EXPECT_EQ(FilesIn(Own.Data()), Game);
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup);
+  }
 }
 
 // With the English set whole in the backup, a stored file that cannot be
@@ -542,8 +699,8 @@ TEST_F(InstallTest, AStoredFileThatCannotTakeItsPlaceLeavesNoWrittenFileBehind) 
     Click(F.Button2);
     Host.BeforeCall = nullptr;
     const char* Name = GamePrefix::Names[static_cast<std::size_t>(Failing - 1)];
-    EXPECT_EQ(Errors, (std::vector<std::string>{"Cannot create file " +
-                                                Own.Shown("\\data\\game\\") + Name + "."}));
+    ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Own.Shown("\\data\\game\\") + Name});
+    EXPECT_EQ(F.Outcome.What, "put in place");
     EXPECT_NE(F.Label5->Caption(), "CS instalována");
     EXPECT_EQ(FilesIn(Own.Backup()), Originals);
     for (const auto& Entry : fs::directory_iterator(Own.Data()))
@@ -567,7 +724,8 @@ TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBefor
   TForm1& F = Start();
   ASSERT_TRUE(F.Button2->Enabled());
   Click(F.Button2);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Outcome.What, "two names differing only in case");
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(F.Label5->Caption(), "záloha en s.0");
   EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:1");
   ExpectEnglishInPlace();
@@ -575,9 +733,9 @@ TEST_F(InstallTest, AFolderSpelledLikeAGameFileInAnotherCaseStopsTheInstallBefor
   EXPECT_FALSE(fs::exists(Prefix.Backup() / "Qm2.dei"));
 }
 
-// The backup word counts each English file the install found in the game
-// folder, whether its move went through or not; one moved away meanwhile
-// by hand is not counted.
+// The backup word counts the English files the backup holds when the
+// install ends: none where the moves were undone, the whole set where only
+// a stored file stayed out.
 TEST_F(InstallTest, TheBackupWordCountsTheGameFilesTheInstallFound) {
   struct TCase {
     const char* What;
@@ -586,9 +744,9 @@ TEST_F(InstallTest, TheBackupWordCountsTheGameFilesTheInstallFound) {
     const char* Word;
   };
   const TCase Cases[] = {
-      {"the first move fails", false, THostCall::MoveFile, "záloha en s.5"},
+      {"the first move fails", false, THostCall::MoveFile, "záloha en s.0"},
       {"one file backed up by hand, then a stored file stays out", true, THostCall::MoveReplacing,
-       "záloha en s.4"},
+       "záloha en s.5"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.What);

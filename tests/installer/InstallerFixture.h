@@ -43,6 +43,18 @@ inline std::vector<std::vector<std::uint8_t>> FilesIn(const std::filesystem::pat
   return Files;
 }
 
+// A handler's outcome of Kind concerning Files, and the one error box it
+// showed, which names each of them.
+inline void ExpectShown(const std::vector<std::string>& Errors, const TOutcome& Outcome,
+                        TOutcomeKind Kind, const std::vector<std::string>& Files) {
+  EXPECT_EQ(Outcome.Kind, Kind) << Outcome.Line();
+  EXPECT_EQ(Outcome.Files, Files);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], TApplication::ErrorBoxText(Outcome.Box));
+  for (const std::string& File : Files)
+    EXPECT_NE(Errors[0].find(File), std::string::npos) << File << " not in: " << Errors[0];
+}
+
 // What the start-up shows when the registry gave no usable path.
 inline void ExpectStartUpWentOnWithoutAPath(const TForm1& F) {
   EXPECT_EQ(F.State.GamePath, "");

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
+#include "tests/support/Unprivileged.h"
+
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,18 +73,35 @@ TEST_F(RestoreTest, ALocalisedFileAlreadyMissingIsNoObstacle) {
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
 }
 
-TEST_F(RestoreTest, FewerThanFiveBackupFilesAreMovedAndTheWindowTellsWhatIsLeft) {
-  TForm1& F = StartInstalled();
-  fs::rename(Prefix.Backup() / "game.dlg", Prefix.Root() / "game.dlg");
-  Click(F.Button6);
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(ReadBytes(Prefix.Data() / "Qm2.dei"), English[0]);
-  EXPECT_EQ(fs::file_size(Prefix.Data() / "game.dlg"), GamePrefix::CzechSizes[4]);
-  // No English game.dlg anywhere: neither state, and no button leads on.
-  EXPECT_EQ(F.Label6->Caption(), "");
-  EXPECT_EQ(F.Label7->Caption(), "Back:No");
-  EXPECT_FALSE(F.Button6->Enabled());
-  EXPECT_FALSE(F.Button2->Enabled());
+// A backup file gone after the start (by hand, by a cleaner): Restore
+// finds it missing before it moves anything, and names it.
+TEST_F(RestoreTest, ABackupFileMissingMovesNothingAndIsNamed) {
+  for (const char* Gone : {"game.dlg", "Qm2.min"}) {
+    SCOPED_TRACE(Gone);
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutInstalled();
+    Errors.clear();
+    TForm1& F = Start();
+    ASSERT_TRUE(F.Button6->Enabled());
+    fs::rename(Own.Backup() / Gone, Own.Root() / Gone);
+    const auto Czech = FilesIn(Own.Data());
+    const auto Backup = FilesIn(Own.Backup());
+    Click(F.Button6);
+    const std::string Named = Own.Shown("\\data\\game\\Orig_en\\") + Gone;
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+    EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+    EXPECT_EQ(F.Outcome.Files, (std::vector<std::string>{Named}));
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find(Named), std::string::npos) << Errors[0];
+    EXPECT_EQ(FilesIn(Own.Data()), Czech);
+    EXPECT_EQ(FilesIn(Own.Backup()), Backup);
+    // No English file there anywhere: neither state, and no button leads on.
+    EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
+    EXPECT_EQ(F.Label7->Caption(), "Back:No");
+    EXPECT_FALSE(F.Button6->Enabled());
+    EXPECT_FALSE(F.Button2->Enabled());
+  }
 }
 
 TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
@@ -88,7 +111,9 @@ TEST_F(RestoreTest, WithoutABackupFolderNothingMoves) {
   TForm1& F = Start();
   F.Button6->SetEnabled(true);
   Click(F.Button6);
-  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+  EXPECT_EQ(F.Outcome.Files.size(), 5u);
+  EXPECT_EQ(Errors.size(), 1u);
   EXPECT_EQ(FilesIn(Prefix.Data()), Before);
   EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
 }
@@ -97,10 +122,12 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedIsReportedAndNotCounted) {
   TForm1& F = StartInstalled();
   Host.FailKind(THostCall::MoveReplacing);
   Click(F.Button6);
-  ASSERT_EQ(Errors.size(), 1u);
   const std::string Backup = Prefix.Shown("\\data\\game\\Orig_en\\");
-  EXPECT_EQ(Errors[0].rfind("Cannot move file " + Backup + "Qm2.dei back\n", 0), 0u);
-  EXPECT_NE(Errors[0].find("game.dlg back."), std::string::npos);
+  std::vector<std::string> Files;
+  for (const char* Name : GamePrefix::Names)
+    Files.push_back(Backup + Name);
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, Files);
+  EXPECT_EQ(F.Outcome.What, "move back");
   EXPECT_EQ(FilesIn(Prefix.Data()).size(), 5u);
   for (const char* Name : GamePrefix::Names)
     EXPECT_TRUE(fs::exists(Prefix.Data() / Name)) << Name;
@@ -198,7 +225,7 @@ TEST_F(RestoreTest, AGameFileThatLinksToItsBackupGetsTheFileItself) {
 
 // One file in the backup folder as large as the whole English set passes
 // the check by the total, so Restore is offered; it is no English file, and
-// a Restore that puts nothing back says so.
+// Restore names it and puts nothing back.
 TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
   Prefix.RegisterGame();
   GamePrefix::PutFiles(Prefix.Data(), GamePrefix::CzechSizes);
@@ -211,10 +238,18 @@ TEST_F(RestoreTest, ABackupOfOneFileOfTheEnglishTotalRestoresNothingAndSaysSo) {
   TForm1& F = Start();
   ASSERT_EQ(F.Label7->Caption(), "Back:OK");
   ASSERT_TRUE(F.Button6->Enabled());
+  // The four missing are named first; with them back, the one of the wrong size.
   Click(F.Button6);
-  EXPECT_EQ(Errors,
-            (std::vector<std::string>{"Cannot move file " +
-                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back."}));
+  EXPECT_EQ(F.Outcome.What, "a backup file is missing");
+  EXPECT_EQ(F.Outcome.Files.size(), 4u);
+  GamePrefix::PutFiles(Prefix.Backup(), GamePrefix::EnglishSizes);
+  WritePlaceholder(Prefix.Backup() / "Qm2.dei", Total, 4);
+  F.Button6->SetEnabled(true);
+  Click(F.Button6);
+  EXPECT_EQ(F.Outcome.What, "a backup file is not the English file");
+  EXPECT_EQ(F.Outcome.Files,
+            (std::vector<std::string>{Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei")}));
+  EXPECT_EQ(Errors.size(), 2u);
   EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
   EXPECT_EQ(fs::file_size(Prefix.Backup() / "Qm2.dei"), Total);
   EXPECT_EQ(F.Label6->Caption(), "Inst:CS");
@@ -231,9 +266,8 @@ TEST_F(RestoreTest, AFileThatCannotBeReplacedMidwayLeavesTheWindowShowingTheSpli
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors,
-            (std::vector<std::string>{"Cannot move file " +
-                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.min") + " back."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+              {Prefix.Shown("\\data\\game\\Orig_en\\Qm2.min")});
   EXPECT_EQ(ReadBytes(Prefix.Backup() / "Qm2.min"), English[2]);
   EXPECT_EQ(F.Label6->Caption(), InterruptedGameWord);
   EXPECT_EQ(F.Label7->Caption(), InterruptedBackupWord);
@@ -262,11 +296,90 @@ TEST_F(RestoreTest, ABackupNameThatCannotBeRemovedIsReported) {
   };
   Click(F.Button6);
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors,
-            (std::vector<std::string>{"Cannot move file " +
-                                      Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei") + " back."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+              {Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei")});
   EXPECT_EQ(FilesIn(Prefix.Data()), English);
   EXPECT_TRUE(fs::exists(Prefix.Backup() / "Qm2.dei"));
   EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
   EXPECT_EQ(F.Label7->Caption(), "Back:No");
 }
+
+// Whatever way leads to the five English files in place, the program's own
+// scraps go with a Restore: the stored files a stopped install wrote in the
+// game folder, the copies a stopped move across file systems left in either
+// folder. A file set aside by an install, and the player's own, stay.
+TEST_F(RestoreTest, EveryWayBackRemovesTheProgramsScrapsAndOnlyThose) {
+  for (const bool Split : {true, false}) {
+    SCOPED_TRACE(Split ? "an install stopped during its moves" : "the English files back already");
+    GamePrefix Own;
+    Own.RegisterGame();
+    Own.PutEnglish();
+    const auto English = FilesIn(Own.Data());
+    fs::create_directories(Own.Backup());
+    if (Split)
+      for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min"})
+        fs::rename(Own.Data() / Name, Own.Backup() / Name);
+    for (const char* Name : GamePrefix::Names) {
+      WriteText(Own.Data() / (std::string(Name) + ".new"), "a stored file never put in place");
+      WriteText(Own.Data() / (std::string(Name) + ".partial"), "a copy cut short");
+      WriteText(Own.Backup() / (std::string(Name) + ".partial"), "a copy cut short");
+    }
+    WriteText(Own.Backup() / "Qm2.dei.odlozeny", "set aside by an install");
+    WriteText(Own.Backup() / "notes.partial", "the player's own");
+    // No install writes in the backup folder: a name like its scraps there is not one.
+    WriteText(Own.Backup() / "Qm2.min.new", "the player's own");
+    WriteText(Own.Data() / "notes.new", "the player's own");
+    Errors.clear();
+    TForm1& F = Start();
+    if (Split) {
+      ASSERT_EQ(F.Label6->Caption(), InterruptedGameWord);
+    }
+    F.Button6->SetEnabled(true);
+    Click(F.Button6);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(F.Outcome.IsDone()) << F.Outcome.Line();
+    EXPECT_EQ(FilesIn(Own.Data()), English);
+    const auto Left = [](const fs::path& Folder) {
+      std::vector<std::string> Names;
+      for (const auto& Entry : fs::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+      std::sort(Names.begin(), Names.end());
+      return Names;
+    };
+    EXPECT_EQ(Left(Own.Backup()),
+              (std::vector<std::string>{"Qm2.dei.odlozeny", "Qm2.min.new", "notes.partial"}));
+    EXPECT_EQ(Left(Own.Data()),
+              (std::vector<std::string>{"Orig_en", "Qm2.dei", "Qm2.dem", "Qm2.min", "Qm2.msg",
+                                        "game.dlg", "notes.new"}));
+  }
+}
+
+#ifndef _WIN32
+// A backup folder that cannot be looked into: Restore names the first file
+// it could not read and the system's words, and moves nothing.
+TEST_F(RestoreTest, ABackupThatCannotBeReadIsNamedAndNothingMoves) {
+  Prefix.RegisterGame();
+  Prefix.PutInstalled();
+  English = FilesIn(Prefix.Backup());
+  const auto Czech = FilesIn(Prefix.Data());
+  if (geteuid() == 0) {
+    for (const auto& Entry : fs::recursive_directory_iterator(Prefix.Game()))
+      ASSERT_EQ(chown(Entry.path().c_str(), TUnprivileged::Nobody, TUnprivileged::Nobody), 0);
+  }
+  TForm1& F = Start();
+  ASSERT_TRUE(F.Button6->Enabled());
+  fs::permissions(Prefix.Backup(), fs::perms::owner_read);
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    Click(F.Button6);
+  }
+  fs::permissions(Prefix.Backup(), fs::perms::all);
+  ASSERT_NO_FATAL_FAILURE(ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed,
+                                      {Prefix.Shown("\\data\\game\\Orig_en\\Qm2.dei")}));
+  EXPECT_EQ(F.Outcome.What, "look");
+  EXPECT_NE(Errors[0].find("(File access denied)"), std::string::npos) << Errors[0];
+  EXPECT_EQ(FilesIn(Prefix.Data()), Czech);
+  EXPECT_EQ(FilesIn(Prefix.Backup()), English);
+}
+#endif

@@ -262,7 +262,9 @@ TEST_F(InstallerTest, AFolderThatCannotBeReadIsShownAsAnErrorWithRestoreOffered)
   };
   TForm1& F = Start();
   Host.BeforeCall = nullptr;
-  EXPECT_EQ(Errors, (std::vector<std::string>{"File access denied."}));
+  ExpectShown(Errors, F.Outcome, TOutcomeKind::Failed, {Prefix.Shown("\\data\\game")});
+  EXPECT_EQ(F.Outcome.Error, 5);
+  EXPECT_EQ(F.Outcome.What, "look");
   EXPECT_EQ(F.Label1->Caption(), Prefix.GameWindowsPath());
   EXPECT_EQ(F.Label6->Caption(), "");
   EXPECT_EQ(F.Label7->Caption(), "");

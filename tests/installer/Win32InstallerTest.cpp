@@ -251,7 +251,9 @@ TEST_F(InstallerTest, Win32ALinkIsNoBackupAndInstallRefusesWithTheEnglishFilesKe
     EXPECT_FALSE(F.Button6->Enabled());
     ASSERT_TRUE(F.Button2->Enabled());
     Click(F.Button2);
-    EXPECT_TRUE(Errors.empty());
+    // Refused before anything moved, and the box says why.
+    EXPECT_EQ(F.Outcome.Kind, TOutcomeKind::Refused);
+    EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(F.Label6->Caption(), "chyba zálohy č:" + std::to_string(Case.Missing));
     EXPECT_EQ(FilesIn(Own.Data()), English);
     fs::current_path(FSavedFolder);

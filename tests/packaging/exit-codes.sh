@@ -5,7 +5,8 @@ set -euo pipefail
 ROOT=${1:?usage: exit-codes.sh SOURCE_DIR}
 
 # "  ExitDone = 0, // ..." in the program's own list.
-program=$(sed -nE 's/^ *Exit[A-Za-z]+ *= *([0-9]+),.*/\1/p' "$ROOT/installer/CommandLine.h" | sort -n)
+# Two names may share a code (a refusal is "not offered" too): each code once.
+program=$(sed -nE 's/^ *Exit[A-Za-z]+ *= *([0-9]+),.*/\1/p' "$ROOT/installer/CommandLine.h" | sort -un)
 [ -n "$program" ] || {
   echo "no exit codes found in installer/CommandLine.h: the pattern here no longer matches" >&2
   exit 1

@@ -167,11 +167,15 @@ bool TFaultHost::Fails(THostCall Kind) {
     std::_Exit(CrashExit);
   const bool Fail = FCalls == FFailAt || (FFailKinds & Bit(Kind)) != 0;
   FFaults += Fail;
+  FLastFailed = Fail;
   return Fail;
 }
 
 bool TFaultHost::FileExists(const std::string& Path) {
   return !Fails(THostCall::FileExists) && FInner.FileExists(Path);
+}
+bool TFaultHost::FileExistsAsSpelled(const std::string& Path) {
+  return !Fails(THostCall::FileExists) && FInner.FileExistsAsSpelled(Path);
 }
 bool TFaultHost::FolderExists(const std::string& Path) {
   return !Fails(THostCall::FolderExists) && FInner.FolderExists(Path);
@@ -247,6 +251,9 @@ std::string TFaultHost::ExeFolder() {
   Fails(THostCall::ExeFolder);
   return FExeFolder;
 }
+int TFaultHost::LastError() {
+  return FLastFailed ? FFailError : FInner.LastError();
+}
 void TFaultHost::RefreshUi() {
   if (!Fails(THostCall::RefreshUi))
     FInner.RefreshUi();
@@ -270,6 +277,12 @@ std::vector<THostEntry> TFaultHost::ListFolder(const std::string& Path) {
   if (Fails(THostCall::ListFolder))
     throw EInOutError(5);
   return FInner.ListFolder(Path);
+}
+std::vector<int> TFaultHost::NameCounts(const std::string& Path,
+                                        const std::vector<std::string>& Names) {
+  if (Fails(THostCall::ListFolder))
+    throw EInOutError(5);
+  return FInner.NameCounts(Path, Names);
 }
 std::vector<THostDrive> TFaultHost::Drives(const std::vector<THostPrefix>& Prefixes) {
   Fails(THostCall::Drives);

@@ -113,6 +113,8 @@ public:
   std::function<void(THostCall Kind, int Number)> BeforeCall;
 
   bool FileExists(const std::string& Path) override;
+  // Fails as FileExists does.
+  bool FileExistsAsSpelled(const std::string& Path) override;
   bool FolderExists(const std::string& Path) override;
   bool CreateFolder(const std::string& Path) override;
   bool RemoveFile(const std::string& Path) override;
@@ -130,10 +132,19 @@ public:
   std::string DisplayPath(const std::string& Path) override;
   std::string ExeFolder() override;
   void RefreshUi() override;
+  // A call failed here fails as FailError says (access denied unless
+  // told); the rest as the platform says.
+  int LastError() override;
+  void FailError(int Error) {
+    FFailError = Error;
+  }
   std::int64_t FindFirstSize(const std::string& Name) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& Path) override;
   std::vector<THostEntry> ListFolder(const std::string& Path) override;
+  // Fails as ListFolder does.
+  std::vector<int> NameCounts(const std::string& Path,
+                              const std::vector<std::string>& Names) override;
   std::vector<THostDrive> Drives(const std::vector<THostPrefix>& Prefixes) override;
   std::vector<THostPrefix> WinePrefixes() override;
   std::string ExplicitPrefix() override;
@@ -195,6 +206,8 @@ private:
   std::uint64_t FFailKinds = 0;
   TFaultStyle FStyle = TFaultStyle::Nothing;
   bool FLeaveOutIdentity = false;
+  bool FLastFailed = false;
+  int FFailError = 5;
   std::vector<THostCall> FLog;
   std::unique_ptr<TFaultCalls> FSysCalls;
 };

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,4 +42,37 @@ void THoldingChild::Kill() {
   if (FChild > 0)
     kill(FChild, SIGKILL);
   LetGo();
+}
+
+const std::vector<TFileHolder>& FileHolders() {
+  static const std::vector<TFileHolder> List = {
+      {"a reader", [](const std::string& Path) { return open(Path.c_str(), O_RDONLY) >= 0; }},
+      {"a writer", [](const std::string& Path) { return open(Path.c_str(), O_WRONLY) >= 0; }},
+      {"a mapping whose descriptor is closed",
+       [](const std::string& Path) {
+         const int Fd = open(Path.c_str(), O_RDONLY);
+         const void* Map = Fd >= 0 ? mmap(nullptr, 1, PROT_READ, MAP_SHARED, Fd, 0) : MAP_FAILED;
+         if (Fd >= 0)
+           close(Fd);
+         return Map != MAP_FAILED;
+       }},
+      {"a child of the opener, the opener's own descriptor closed",
+       [](const std::string& Path) {
+         const int Fd = open(Path.c_str(), O_RDONLY);
+         int Life[2];
+         if (Fd < 0 || pipe(Life) != 0)
+           return false;
+         if (fork() == 0) {
+           // Holds the file until the opener ends.
+           close(Life[1]);
+           char Byte;
+           (void)!read(Life[0], &Byte, 1);
+           _exit(0);
+         }
+         close(Life[0]);
+         close(Fd);
+         return true;
+       }},
+  };
+  return List;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A forked child that takes something (a file held open, a folder locked)
 // and keeps it until the object lets it go or kills it: another process,
@@ -25,3 +27,13 @@ private:
   int FRelease = -1;
   bool FHolding = false;
 };
+
+// The ways another program holds a file that the in-use check must catch,
+// each run in a THoldingChild: a reader, a writer, a mapping whose
+// descriptor is gone, a child that kept its parent's descriptor.
+struct TFileHolder {
+  const char* What;
+  // True once the calling process (and what it started) holds Path.
+  std::function<bool(const std::string& Path)> Take;
+};
+const std::vector<TFileHolder>& FileHolders();

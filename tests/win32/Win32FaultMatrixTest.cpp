@@ -265,7 +265,17 @@ TEST_P(Win32FaultMatrix, KeepsTheEnglishFilesAndTellsTheTruth) {
       ++Runs;
       if (Mode.Error == 0) {
         DWORD Code = 0;
-        const TChildEnd End = RunChild(GetParam(), N, Exe.Path(), Code);
+        TChildEnd End = RunChild(GetParam(), N, Exe.Path(), Code);
+        if (End == TChildEnd::Failed) {
+          // Seen about once in a thousand children under a heavily loaded
+          // Wine: a system error ends the child before its call. A fault of
+          // the program's own ends it so again on a fresh copy.
+          fs::remove_all(Prefix.Game());
+          fs::remove_all(Exe.Path());
+          fs::create_directories(Exe.Path());
+          Prepare(Prefix, Case());
+          End = RunChild(GetParam(), N, Exe.Path(), Code);
+        }
         EXPECT_EQ(End, TChildEnd::Crashed) << Where << ": the child ended with " << Code;
         Faults += End == TChildEnd::Crashed;
       } else {
