@@ -14,4 +14,6 @@ endif()
 # One executable that needs no DLL beyond Windows' own.
 if(MINGW)
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # No link time in the PE header: two builds of one commit give the same bytes.
+  add_link_options(-Wl,--no-insert-timestamp)
 endif()

@@ -403,8 +403,8 @@ TEST_F(ProgramTest, InstallsStartedTogetherLeaveOneWholeInstall) {
       const pid_t Child = fork();
       ASSERT_GE(Child, 0);
       if (Child == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+          _exit(127);
         execl(Program.c_str(), Program.c_str(), "--install", nullptr);
         _exit(127);
       }

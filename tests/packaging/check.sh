@@ -22,13 +22,15 @@ fail() {
 }
 
 echo "-- desktop-file-validate, appstreamcli"
-desktop-file-validate "$BUILD/packaging/$ID.desktop" || fail "the menu entry"
+# A hint counts too: two main categories put the entry twice in some menus.
+desktop-file-validate "$BUILD/packaging/$ID.desktop" >"$WORK/desktop" 2>&1 || fail "the menu entry: $(cat "$WORK/desktop")"
+[ ! -s "$WORK/desktop" ] || fail "the menu entry: $(cat "$WORK/desktop")"
 appstreamcli validate --no-net "$BUILD/packaging/$ID.metainfo.xml" || fail "the metainfo"
 
-echo "-- lintian"
-lintian --no-tag-display-limit "$DEB" >"$WORK/lintian" 2>&1 || true
+echo "-- lintian, every tag down to the pedantic and experimental ones"
+lintian -EvIL +pedantic --tag-display-limit 0 "$DEB" >"$WORK/lintian" 2>&1 || true
 cat "$WORK/lintian"
-! grep -q "^E:" "$WORK/lintian" || fail "lintian reports errors"
+! grep -q "^[EWIPX]: " "$WORK/lintian" || fail "lintian reports tags"
 
 echo "-- the .deb's files"
 dpkg-deb -c "$DEB" | awk '{print $NF}' >"$WORK/files"
@@ -43,6 +45,26 @@ done
 dpkg-deb -f "$DEB" Depends | grep -q libqt6widgets6 || fail "the .deb does not depend on Qt"
 # The typeface is inside the program: no font package is needed.
 ! dpkg-deb -f "$DEB" Depends | grep -q fonts- || fail "the .deb depends on a font package: $(dpkg-deb -f "$DEB" Depends)"
+# Only what dpkg-shlibdeps finds the program linked with: libraries.
+others=$(dpkg-deb -f "$DEB" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^lib' || true)
+[ -z "$others" ] || fail "the .deb depends on more than the libraries the program links: $others"
+
+# Each folder's members (paths on standard input) in the byte order of their
+# names, whatever order the disk listed them in.
+sorted_by_name() {
+  LC_ALL=C awk '{
+    path = $0; sub(/\/$/, "", path)
+    parent = path; if (!sub(/\/[^\/]*$/, "", parent)) parent = ""
+    name = substr(path, length(parent) + 1)
+    if ((parent in last) && last[parent] >= name) { print "packages: FAILED: " $0 " comes after " last[parent] > "/dev/stderr"; bad = 1 }
+    last[parent] = name
+  } END { exit bad }'
+}
+
+echo "-- the .deb's members sorted by name, of owner 0/0"
+dpkg-deb --fsys-tarfile "$DEB" | tar -t | sorted_by_name || fail "the .deb's members are not sorted by name"
+owners=$(dpkg-deb --fsys-tarfile "$DEB" | tar -tv --numeric-owner | awk '{print $2}' | sort -u)
+[ "$owners" = "0/0" ] || fail "the .deb's members are owned by $(echo $owners)"
 
 echo "-- the .deb's program, unpacked, through the command-line tests"
 dpkg -x "$DEB" "$WORK/root"
@@ -60,14 +82,7 @@ stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
 TZ=UTC tar -tvzf "$TGZ" >"$WORK/members"
 others=$(grep -v "^[^ ]* 0/0 .* $stamp " "$WORK/members" || true)
 [ -z "$others" ] || fail "members not of owner 0/0 or not at $stamp: $others"
-# Each folder's members in the byte order of their names, whatever order the disk listed them in.
-tar -tzf "$TGZ" | LC_ALL=C awk '{
-    path = $0; sub(/\/$/, "", path)
-    parent = path; if (!sub(/\/[^\/]*$/, "", parent)) parent = ""
-    name = substr(path, length(parent) + 1)
-    if ((parent in last) && last[parent] >= name) { print "packages: FAILED: " $0 " comes after " last[parent] > "/dev/stderr"; bad = 1 }
-    last[parent] = name
-  } END { exit bad }' || fail "the tarball's members are not sorted by name"
+tar -tzf "$TGZ" | sorted_by_name || fail "the tarball's members are not sorted by name"
 
 echo "-- the tarball's bundle"
 mkdir -p "$WORK/unpacked here"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <unistd.h>
 
 // Root is not stopped by read-only files or folders; for as long as this
@@ -11,9 +12,11 @@ public:
     if (FWasRoot)
       FDropped = seteuid(Nobody) == 0;
   }
+  // A process that cannot be root again would run its later tests as
+  // nobody and judge them wrongly: it stops instead.
   ~TUnprivileged() {
-    if (FWasRoot && FDropped)
-      (void)seteuid(0);
+    if (FWasRoot && FDropped && seteuid(0) != 0)
+      std::abort();
   }
   TUnprivileged(const TUnprivileged&) = delete;
   TUnprivileged& operator=(const TUnprivileged&) = delete;
