@@ -233,14 +233,7 @@ std::int32_t TForm1::WriteItemToTemp(int K, const std::string& TempPath) {
 void TForm1::Button2Click(TObject*) {
   const THostView View;
   // Before the first look at a file, and held to the handler's end.
-  std::unique_ptr<THostFolderLock> Lock;
-  try {
-    Lock = TakeGameFolder(State.GameDataPath);
-  } catch (const EFolderBusy& E) {
-    Outcome = TOutcome::Refused(FolderBusyRule, {Shown(State.GameDataPath)}, E.what());
-    HostLog("install " + Outcome.Line());
-    throw EOutcome(Outcome);
-  }
+  const auto Lock = TakeGameFolder("install", State.GameDataPath, Outcome);
   // Whatever else stops it is a failure.
   Outcome = TOutcome::Failed("install", {}, 0, "");
   bool Judged = false; // the window already shows why

@@ -84,14 +84,7 @@ TOutcome MoveBack(const TFolderLook& Look, const TInstallerState& State) {
 void TForm1::Button6Click(TObject*) {
   const THostView View;
   // Before the first look at a file, and held to the handler's end.
-  std::unique_ptr<THostFolderLock> Lock;
-  try {
-    Lock = TakeGameFolder(State.GameDataPath);
-  } catch (const EFolderBusy& E) {
-    Outcome = TOutcome::Refused(FolderBusyRule, {HostDisplayPath(State.GameDataPath)}, E.what());
-    HostLog("restore " + Outcome.Line());
-    throw EOutcome(Outcome);
-  }
+  const auto Lock = TakeGameFolder("restore", State.GameDataPath, Outcome);
   Outcome = TOutcome::Failed("restore", {}, 0, "");
   try {
     Outcome = Restore();
