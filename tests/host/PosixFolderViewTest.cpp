@@ -224,7 +224,7 @@ TEST(PosixFolderView, AFolderIsListedOnlyForANameMissingAsSpelledAndOnce) {
     Host.FileExistsAsSpelled(Game + "Qm2.dei.new");
   });
   if (Present < 0)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   EXPECT_EQ(Present, 0);
   const int Once = Listings([&](THost& Host) { Host.FileInfo(Game + "QM2.DEI"); });
   EXPECT_GT(Once, 2) << "a listing of one call would not tell one from two";

@@ -83,7 +83,7 @@ class HandlerCost : public ::testing::TestWithParam<TCostCase> {};
 TEST(InstallCost, MakesAtMostTwiceTheCallsItsJobNeeds) {
   const auto Cost = Measure("C:\\Hry\\Quelmar 2", false);
   if (!Cost)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   // By hand: a look at each of the five files, each written under a
   // temporary name (open, write, flush, close), the backup folder made, the
   // five moved into it and looked at there, the five written renamed into place.
@@ -95,7 +95,7 @@ TEST_P(HandlerCost, AFolderSpelledInAnotherCaseIsResolvedOnce) {
   const auto Exact = Measure("C:\\Hry\\Quelmar 2", GetParam().Restore);
   const auto Other = Measure("C:\\HRY\\qUELMAR 2", GetParam().Restore);
   if (!Exact || !Other)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   // The search through each folder on the way is paid more than once where
   // some call maps its path afresh.
   ASSERT_GT(Other->Resolving, Exact->Resolving);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Handlers, HandlerCost,
 TEST_P(HandlerCost, TheGameFolderIsListedOnlyWhereARuleNeedsIt) {
   const auto Cost = Measure("C:\\Hry\\Quelmar 2", GetParam().Restore, 3000);
   if (!Cost)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   ASSERT_GT(Cost->OneListing, 2) << "a listing of one call would not tell one from two";
   EXPECT_EQ(Cost->Listing, GetParam().Restore ? 0 : Cost->OneListing);
 }
@@ -146,7 +146,7 @@ TEST(CommandLineCost, AnInstallListsTheGameFolderOnce) {
   });
   unsetenv("XDG_STATE_HOME");
   if (!Listing || !Run)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   ASSERT_GT(Getdents(Listing), 2) << "a listing of one call would not tell one from two";
   EXPECT_EQ(Getdents(Run), Getdents(Listing));
 }

@@ -228,7 +228,7 @@ TEST_F(PrefixChoiceTest, ANamedPrefixIsReadWithoutALookAtAnyLauncher) {
           throw std::runtime_error("the start-up did not find the game");
       });
       if (!Count)
-        GTEST_SKIP() << "the system does not let this process trace its child";
+        GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
       Counts.push_back(Count->OutsideMemory());
       unsetenv("WINEPREFIX");
       HostUsePrefix("");
@@ -332,7 +332,7 @@ TEST_F(PrefixChoiceTest, APrefixCostsTheStartUpAFewLooksAndThePanelNone) {
   const auto One = Measure(1);
   const auto Many = Measure(21);
   if (!One || !Many)
-    GTEST_SKIP() << "the system does not let this process trace its child";
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
   const auto Links = [](const TSyscallCount& Count) {
     int Calls = 0;
     for (const char* Name : {"readlink", "readlinkat"})

@@ -11,8 +11,9 @@
 
 namespace {
 
-// The calls file work is made of; others are shown by number.
-std::string CallName(unsigned long long Number) {
+// The calls file work is made of; others are shown by number. Unused
+// where no count is made (a sanitizer build).
+[[maybe_unused]] std::string CallName(unsigned long long Number) {
   static const std::map<unsigned long long, const char*> Names = {
 #define Q2_CALL(Name) {SYS_##Name, #Name}
 #ifdef SYS_stat
@@ -59,6 +60,12 @@ std::string TSyscallCount::Summary() const {
 }
 
 std::optional<TSyscallCount> CountSyscalls(const std::function<void()>& Body) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer makes calls of its own where it first needs them (a pipe
+  // to probe memory with), so no count is exact there.
+  static_cast<void>(Body);
+  return std::nullopt;
+#else
   const pid_t Child = fork();
   if (Child < 0)
     return std::nullopt;
@@ -107,4 +114,5 @@ std::optional<TSyscallCount> CountSyscalls(const std::function<void()>& Body) {
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
     return std::nullopt;
   return Count;
+#endif
 }

@@ -21,5 +21,7 @@ struct TSyscallCount {
 };
 
 // The calls Body makes in a forked child, nothing before or after it; none
-// when the system refuses to trace (a sandbox without ptrace) or Body fails.
+// when the system refuses to trace (a sandbox without ptrace), in a build
+// with AddressSanitizer (whose own calls come where it first needs them),
+// or when Body fails.
 std::optional<TSyscallCount> CountSyscalls(const std::function<void()>& Body);
