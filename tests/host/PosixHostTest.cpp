@@ -2,6 +2,7 @@
 
 #include "components/SysUtils.h"
 #include "components/TMemoryStream.h"
+#include "host/InstallLog.h"
 #include "host/posix/PosixErrors.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/support/FaultHost.h"
@@ -210,6 +211,30 @@ TEST_F(PosixHostTest, TheProgramsOwnFilesAreAppendedToAndRotatedAsNamed) {
   EXPECT_TRUE(Host.RemoveOwnFile(Log));
   EXPECT_FALSE(fs::exists(Temp / "State" / "Quelmar2cz" / "install.log"));
   EXPECT_TRUE(fs::exists(Temp / "State" / "Quelmar2cz" / "install.log.1" / "inside"));
+}
+
+// A log past its bound that can be neither moved aside nor removed (its
+// folder is not writable) is not written to: the bound holds all the same.
+TEST_F(PosixHostTest, ALogThatCannotBeKeptBoundedIsNotWritten) {
+  const fs::path Folder = Temp / "Quelmar2cz";
+  fs::create_directories(Folder);
+  const auto Size = static_cast<std::uintmax_t>(TInstallLog::MaxSize + 1);
+  WriteText(Folder / "install.log", std::string(Size, '#'));
+  fs::permissions(Folder / "install.log", fs::perms::owner_all | fs::perms::group_all |
+                                              fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  {
+    TUnprivileged AsUser;
+    ASSERT_TRUE(AsUser.Ready());
+    InstallLog().Open(Folder.string() + "/");
+    EXPECT_FALSE(InstallLog().IsOpen());
+    HostLog("a line past the bound");
+    InstallLog().Close();
+  }
+  fs::permissions(Folder, fs::perms::all);
+  EXPECT_EQ(fs::file_size(Folder / "install.log"), Size);
 }
 
 TEST_F(PosixHostTest, RenameFileMovesIntoAFolder) {
