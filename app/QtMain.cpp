@@ -1,7 +1,8 @@
-// The program entry: an action from the command line without the window,
-// else the window, its start-up and the message loop.
+// The window's entry on Linux and any Qt platform: the window, its
+// start-up and the message loop.
 
 #include "app/ProgramRun.h"
+#include "app/QtWindowEntry.h"
 #include "components/TApplication.h"
 #include "gui/qt/QtApplication.h"
 #include "gui/qt/QtDisplay.h"
@@ -13,25 +14,10 @@
 #include "host/InstallLog.h"
 #include "installer/TForm1.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
-int main(int argc, char** argv) {
+int Quelmar2czWindow(int argc, char** argv) {
   const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  Application().Title = TApplication::TitleFromExeName(argc > 0 ? argv[0] : "");
-  if (Line.Action != TCommandAction::Window) {
-    std::string OutError;
-    TConsole Console{[&OutError](const std::string& Text) {
-                       std::cout << Text << std::flush;
-                       if (!std::cout && OutError.empty())
-                         OutError = std::strerror(errno);
-                     },
-                     [](const std::string& Text) { std::cerr << Text << std::flush; },
-                     [&OutError] { return OutError; }};
-    return RunAction(Line, Console);
-  }
-
   // Qt would end the process where it stands.
   const std::string NoDisplay =
       QtNoDisplayWhy([](const char* Name) { return qEnvironmentVariable(Name).toStdString(); });

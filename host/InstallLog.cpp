@@ -15,19 +15,16 @@ std::string Now() {
   return Text;
 }
 
-// The log's size, made empty when missing; -1 when it cannot be opened.
-std::int64_t LogSize(THost& Host, const std::string& Path) {
-  HostByteFile File;
+// The log opened for appending, made empty when missing; its size, -1 when it cannot be opened.
+std::int64_t OpenLog(THost& Host, HostByteFile& File, const std::string& Path) {
   Host.OpenOwnAppending(File, Path);
-  const std::int64_t Size = Host.FileLength(File);
-  Host.CloseFile(File);
-  return Size;
+  return Host.FileLength(File);
 }
 
 } // namespace
 
 void TInstallLog::Open(const std::string& Folder) {
-  FPath.clear();
+  Close();
   if (Folder.empty())
     return;
   try {
@@ -35,18 +32,28 @@ void TInstallLog::Open(const std::string& Folder) {
     if (!Host.MakeOwnFolders(Folder))
       return;
     const std::string Path = Folder + "install.log";
-    std::int64_t Size = LogSize(Host, Path);
+    std::int64_t Size = OpenLog(Host, FFile, Path);
     if (Size > MaxSize) {
+      Host.CloseFile(FFile);
       if (!Host.ReplaceOwnFile(Path, Path + ".1"))
         Host.RemoveOwnFile(Path);
-      Size = LogSize(Host, Path);
+      Size = OpenLog(Host, FFile, Path);
     }
     // A log that cannot be kept bounded is not written at all.
     if (Size >= 0 && Size <= MaxSize)
       FPath = Path;
+    else
+      Host.CloseFile(FFile);
   } catch (const std::exception&) {
     // No log then; the run goes on.
+    Close();
   }
+}
+
+void TInstallLog::Close() {
+  FPath.clear();
+  if (FFile.IsOpen())
+    HostInUse().CloseFile(FFile);
 }
 
 void TInstallLog::Write(const std::string& Line) {
@@ -57,10 +64,7 @@ void TInstallLog::Write(const std::string& Line) {
   try {
     THost& Host = HostInUse();
     const std::string Text = Now() + " " + Line + "\n";
-    HostByteFile File;
-    Host.OpenOwnAppending(File, FPath);
-    Host.WriteBytes(File, Text.data(), static_cast<std::int64_t>(Text.size()));
-    Host.CloseFile(File);
+    Host.WriteBytes(FFile, Text.data(), static_cast<std::int64_t>(Text.size()));
   } catch (const std::exception&) {
     // A log that cannot be written loses the line, nothing else.
   }

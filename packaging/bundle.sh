@@ -61,8 +61,14 @@ add_libraries() { # elf
   done < <(ldd "$1")
 }
 
-mkdir -p "$top/lib"
+window="$top/lib/quelmar2cz/Quelmar2cz-window.so"
+[ -f "$window" ] || fail "the install left no $window"
+# The program itself needs the system's C library alone; its window's
+# library loads Qt.
 add_libraries "$exe"
+add_libraries "$window"
+patchelf --set-rpath '$ORIGIN/../lib' "$exe"
+patchelf --set-rpath '$ORIGIN/..' "$window"
 for plugin in "${PLUGINS[@]}"; do
   [ -f "$QT_PLUGINS/$plugin" ] || fail "the Qt plugin $QT_PLUGINS/$plugin is not installed"
   mkdir -p "$top/plugins/$(dirname "$plugin")"
@@ -71,7 +77,6 @@ for plugin in "${PLUGINS[@]}"; do
   patchelf --set-rpath '$ORIGIN/../../lib' "$top/plugins/$plugin"
   add_libraries "$top/plugins/$plugin"
 done
-patchelf --set-rpath '$ORIGIN/../lib' "$exe"
 
 # This machine's own architecture: a library's package may be installed for
 # another one too (i386 for Wine), in a version of its own.

@@ -50,12 +50,18 @@ bool Holds(const std::string& Text, const std::string& Part) {
 }
 
 // The program copied into a folder of the test's own (its temporary file
-// goes beside it), with the log under a state folder of its own.
+// goes beside it), its window's library where it looks for it, with the log
+// under a state folder of its own.
 class ProgramTest : public ::testing::Test {
 protected:
   ProgramTest() {
     const char* Given = std::getenv("Q2_PROGRAM");
-    fs::copy_file(Given && *Given ? Given : Q2_BUILT_PROGRAM, Program);
+    const fs::path From = Given && *Given ? Given : Q2_BUILT_PROGRAM;
+    fs::create_directories(Program.parent_path());
+    fs::copy_file(From, Program);
+    fs::create_directories(Work / "lib");
+    fs::create_directory_symlink(fs::absolute(From).parent_path() / "../lib/quelmar2cz",
+                                 Work / "lib/quelmar2cz");
     setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
   }
   ~ProgramTest() override {
@@ -83,7 +89,7 @@ protected:
   GamePrefix Prefix;
   TempFolder Work;
   TempFolder State;
-  fs::path Program = Work / "Quelmar2cz";
+  fs::path Program = Work / "bin/Quelmar2cz";
   std::string FSavedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
 };
 
@@ -186,7 +192,7 @@ TEST_F(ProgramTest, InstallThenRestoreGivesTheEnglishFilesBack) {
     EXPECT_EQ(ReadBytes(Prefix.Data() / GamePrefix::Names[K]), Asset(GamePrefix::Names[K]));
     EXPECT_EQ(ReadBytes(Prefix.Backup() / GamePrefix::Names[K]), English[K]);
   }
-  EXPECT_FALSE(fs::exists(Work / "Ftemp.txt"));
+  EXPECT_FALSE(fs::exists(Program.parent_path() / "Ftemp.txt"));
 
   const TRun Restore = Run({"--restore"});
   EXPECT_EQ(Restore.Code, 0) << Restore.Err;

@@ -33,10 +33,13 @@ fail() {
 
 # No game anywhere: an empty prefix; the log goes into the work folder.
 mkdir -p "$WORK/prefix" "$WORK/state"
-cp "$PROGRAM" "$WORK/ČEŠTINA.EXE"
+mkdir -p "$WORK/bin" "$WORK/lib"
+cp "$PROGRAM" "$WORK/bin/ČEŠTINA.EXE"
+# The window's library, where the program looks for it.
+ln -s "$(dirname "$PROGRAM")/../lib/quelmar2cz" "$WORK/lib/quelmar2cz"
 # On the virtual display whatever session the test runs in.
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb WINEPREFIX="$WORK/prefix" XDG_STATE_HOME="$WORK/state" \
-  LC_ALL=C.UTF-8 "$WORK/ČEŠTINA.EXE" >"$WORK/output" 2>&1 &
+  LC_ALL=C.UTF-8 "$WORK/bin/ČEŠTINA.EXE" >"$WORK/output" 2>&1 &
 APP_PID=$!
 
 window=""
