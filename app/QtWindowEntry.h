@@ -3,9 +3,6 @@
 // The window's entry in the library that carries the Qt front end, which
 // the program loads only when a run opens the window.
 
-// Where the library lies, from the program's folder (the build lays it
-// out as an installation does).
-#define Q2_QT_WINDOW_LIBRARY "../lib/quelmar2cz/Quelmar2cz-window.so"
 #define Q2_QT_WINDOW_ENTRY "Quelmar2czWindow"
 
 // The window, its start-up and the message loop; the exit code.

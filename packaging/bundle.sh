@@ -61,14 +61,16 @@ add_libraries() { # elf
   done < <(ldd "$1")
 }
 
-window="$top/lib/quelmar2cz/Quelmar2cz-window.so"
+mkdir -p "$top/lib"
+window="$top/$WINDOW_DIR/Quelmar2cz-window.so"
 [ -f "$window" ] || fail "the install left no $window"
 # The program itself needs the system's C library alone; its window's
 # library loads Qt.
 add_libraries "$exe"
 add_libraries "$window"
 patchelf --set-rpath '$ORIGIN/../lib' "$exe"
-patchelf --set-rpath '$ORIGIN/..' "$window"
+# From its folder under lib/ up to lib/.
+patchelf --set-rpath "\$ORIGIN/$(sed 's|[^/][^/]*|..|g' <<<"${WINDOW_DIR#lib/}")" "$window"
 for plugin in "${PLUGINS[@]}"; do
   [ -f "$QT_PLUGINS/$plugin" ] || fail "the Qt plugin $QT_PLUGINS/$plugin is not installed"
   mkdir -p "$top/plugins/$(dirname "$plugin")"

@@ -59,9 +59,7 @@ protected:
     const fs::path From = Given && *Given ? Given : Q2_BUILT_PROGRAM;
     fs::create_directories(Program.parent_path());
     fs::copy_file(From, Program);
-    fs::create_directories(Work / "lib");
-    fs::create_directory_symlink(fs::absolute(From).parent_path() / "../lib/quelmar2cz",
-                                 Work / "lib/quelmar2cz");
+    fs::create_directory_symlink(fs::absolute(From).parent_path() / "../lib", Work / "lib");
     setenv("XDG_STATE_HOME", State.Path().c_str(), 1);
   }
   ~ProgramTest() override {

@@ -33,10 +33,10 @@ fail() {
 
 # No game anywhere: an empty prefix; the log goes into the work folder.
 mkdir -p "$WORK/prefix" "$WORK/state"
-mkdir -p "$WORK/bin" "$WORK/lib"
+mkdir -p "$WORK/bin"
 cp "$PROGRAM" "$WORK/bin/ČEŠTINA.EXE"
 # The window's library, where the program looks for it.
-ln -s "$(dirname "$PROGRAM")/../lib/quelmar2cz" "$WORK/lib/quelmar2cz"
+ln -s "$(dirname "$PROGRAM")/../lib" "$WORK/lib"
 # On the virtual display whatever session the test runs in.
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb WINEPREFIX="$WORK/prefix" XDG_STATE_HOME="$WORK/state" \
   LC_ALL=C.UTF-8 "$WORK/bin/ČEŠTINA.EXE" >"$WORK/output" 2>&1 &

@@ -13,6 +13,7 @@ BUILD=$(cd "$1" && pwd)
 ID=cz.quelmar2.Quelmar2cz
 DEB=$(ls "$BUILD"/packages/*.deb)
 TGZ=$(ls "$BUILD"/packages/*.tar.gz)
+source "$BUILD/packaging/bundle.env"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -34,7 +35,7 @@ cat "$WORK/lintian"
 
 echo "-- the .deb's files"
 dpkg-deb -c "$DEB" | awk '{print $NF}' >"$WORK/files"
-for path in ./usr/bin/Quelmar2cz ./usr/share/applications/$ID.desktop \
+for path in ./usr/bin/Quelmar2cz ./usr/$WINDOW_DIR/Quelmar2cz-window.so ./usr/share/applications/$ID.desktop \
   ./usr/share/metainfo/$ID.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$ID.svg \
   ./usr/share/icons/hicolor/48x48/apps/$ID.png ./usr/share/icons/hicolor/128x128/apps/$ID.png \
   ./usr/share/icons/hicolor/256x256/apps/$ID.png ./usr/share/doc/quelmar2cz/copyright \
@@ -93,11 +94,12 @@ grep -qx "Plugins = plugins" "${TOP}bin/qt.conf" || fail "qt.conf does not point
 [ -f "${TOP}plugins/platforms/libqxcb.so" ] && [ -f "${TOP}plugins/platforms/libqwayland-generic.so" ] &&
   [ -f "${TOP}plugins/platforms/libqoffscreen.so" ] || fail "a platform plugin is missing"
 # Each file finds the libraries from where it lies, never from this machine's folders.
-elves=("$PROGRAM" "${TOP}"lib/*.so* "${TOP}"plugins/*/*.so)
+elves=("$PROGRAM" "${TOP}$WINDOW_DIR/Quelmar2cz-window.so" "${TOP}"lib/*.so* "${TOP}"plugins/*/*.so)
 for file in "${elves[@]}"; do
   runpath=$(objdump -p "$file" | awk '$1 == "RUNPATH" {print $2}')
   case ${file#"$TOP"} in
   bin/*) want='$ORIGIN/../lib' ;;
+  "$WINDOW_DIR"/*) want="\$ORIGIN/$(sed 's|[^/][^/]*|..|g' <<<"${WINDOW_DIR#lib/}")" ;;
   lib/*) want='$ORIGIN' ;;
   *) want='$ORIGIN/../../lib' ;;
   esac
@@ -105,7 +107,7 @@ for file in "${elves[@]}"; do
 done
 LIBRARIES="${TOP}share/doc/quelmar2cz/LIBRARIES"
 arch=$(dpkg --print-architecture)
-for file in "${TOP}"lib/*; do
+for file in "${TOP}"lib/*.so*; do
   soname=$(basename "$file")
   ! grep -qxF "$soname" "$ROOT/packaging/system-libraries" || fail "the bundle carries $soname, which the system provides"
   read -r package version < <(awk -v soname="$soname" '$1 == soname {print $2, $3}' "$LIBRARIES") ||
