@@ -21,3 +21,11 @@ void TPropertyReader::DefineBinaryProperty(const std::string& Name, const TStrea
     ReadData(Value);
   }
 }
+
+void TPropertyView::DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                                         const TStreamProc&, bool) {
+  if (Name != FName)
+    return;
+  TPointerStream Value(FBytes, FCount);
+  ReadData(Value);
+}

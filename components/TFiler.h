@@ -38,3 +38,17 @@ public:
 private:
   TStoredProperties FValues;
 };
+
+// Hands one stored value, read in place where it lies, to its reader: no copy is made.
+class TPropertyView : public TFiler {
+public:
+  TPropertyView(std::string Name, const void* Bytes, std::int64_t Count)
+      : FName(std::move(Name)), FBytes(Bytes), FCount(Count) {}
+  void DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
+                            const TStreamProc& WriteData, bool HasData) override;
+
+private:
+  std::string FName;
+  const void* FBytes;
+  std::int64_t FCount;
+};

@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 
+#include <cstdio>
 #include <ctime>
 #include <exception>
 
@@ -10,8 +11,10 @@ namespace {
 std::string Now() {
   const std::time_t Time = std::time(nullptr);
   char Text[32] = "";
+  // Not strftime, which reads the time zone's file for a time in UTC.
   if (const std::tm* Utc = std::gmtime(&Time))
-    std::strftime(Text, sizeof Text, "%Y-%m-%d %H:%M:%SZ", Utc);
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02dZ", Utc->tm_year + 1900,
+                  Utc->tm_mon + 1, Utc->tm_mday, Utc->tm_hour, Utc->tm_min, Utc->tm_sec);
   return Text;
 }
 

@@ -9,8 +9,7 @@ void LoadStoredFiles(TBinList& List) {
     Item->Setbinsize(static_cast<std::int32_t>(Stored.RecordSize - 4));
     Item->SetbinName(Stored.binName);
     Item->SetFileName(Stored.FileName);
-    TPropertyReader Loader({{"ResData", std::vector<unsigned char>(
-                                            Stored.Record, Stored.Record + Stored.RecordSize)}});
+    TPropertyView Loader("ResData", Stored.Record, Stored.RecordSize);
     Item->DefineProperties(Loader);
   }
   for (int I = 0; I < List.Items()->Count(); ++I)

@@ -33,8 +33,8 @@ TMemoryStream* TBinCItem::ItemData() {
 }
 
 void TBinCItem::ReadResData(TStream& Stream) {
-  FData->Clear();
-  FData->CopyFrom(Stream, 0);
+  // Sized once and read in one piece: the stored files are loaded at every start.
+  FData->LoadFromStream(Stream);
 }
 
 void TBinCItem::WriteResData(TStream& Stream) {
@@ -68,8 +68,7 @@ void TBinList::SetItems(const TBinCollection* Value) {
     Copy->SetbinName(Source->binName());
     // Through the reader, not a save: a save would add a length in front.
     TMemoryStream* Data = Source->ItemData();
-    const auto* Bytes = static_cast<const unsigned char*>(Data->Memory());
-    TPropertyReader Loader({{"ResData", std::vector<unsigned char>(Bytes, Bytes + Data->Size())}});
+    TPropertyView Loader("ResData", Data->Memory(), Data->Size());
     Copy->DefineProperties(Loader);
   }
 }

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <dlfcn.h>
+#include <ctime>
+#include <iomanip>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -43,6 +46,14 @@ std::string Quoted(const std::string& Text) {
   for (char C : Text)
     Result += C == '\'' ? std::string("'\\''") : std::string(1, C);
   return Result + "'";
+}
+
+// A shared library of the system's, which holds no window: the maths library.
+fs::path SystemLibrary() {
+  Dl_info Info{};
+  if (!dladdr(dlsym(RTLD_DEFAULT, "cos"), &Info) || !Info.dli_fname)
+    throw std::runtime_error("no maths library in this process");
+  return Info.dli_fname;
 }
 
 bool Holds(const std::string& Text, const std::string& Part) {
@@ -672,11 +683,14 @@ TEST_F(ProgramTest, RunsAtTheSameTimeKeepEveryLineOfTheLogWhole) {
   };
   std::map<std::string, int> Seen;
   std::istringstream Lines(Log());
+  const std::time_t Now = std::time(nullptr);
   for (std::string Line; std::getline(Lines, Line);) {
-    // "2026-12-25 17:51:36Z " before each line.
+    // "2026-12-25 17:51:36Z " before each line, the time in UTC.
     ASSERT_GT(Line.size(), 21u) << Line;
-    EXPECT_EQ(Line[10], ' ') << Line;
     EXPECT_EQ(Line.substr(19, 2), "Z ") << Line;
+    std::tm Stamp{};
+    std::istringstream(Line.substr(0, 19)) >> std::get_time(&Stamp, "%Y-%m-%d %H:%M:%S");
+    EXPECT_LE(std::abs(std::difftime(timegm(&Stamp), Now)), 120.0) << Line;
     ++Seen[Line.substr(21)];
   }
   std::map<std::string, int> Expected;
@@ -764,6 +778,46 @@ TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoAndEnds) {
     EXPECT_EQ(Result.Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Result.Err;
     EXPECT_TRUE(Holds(Result.Err, "Quelmar2cz --help")) << Result.Err;
     EXPECT_EQ(Result.Err.find('\n'), Result.Err.size() - 1) << Result.Err;
+  }
+}
+
+// The window comes from a library of its own, which a run from the command
+// line never needs: without it, or with something else in its place, the
+// actions run all the same and the window says why it cannot open.
+TEST_F(ProgramTest, TheCommandLineRunsWithoutTheWindowsLibrary) {
+  Prefix.RegisterGame();
+  Prefix.PutEnglish();
+  const fs::path Library = Work / Q2_WINDOW_DIR / "Quelmar2cz-window.so";
+  fs::remove(Work / "lib");
+  struct TCase {
+    const char* What;
+    std::function<void()> Lay;
+    const char* Said;
+  };
+  const TCase Cases[] = {
+      {"no library", [] {}, "No such file or directory"},
+      {"no library but a text",
+       [&] { WriteText(Library, std::string(512, 'x')); },
+       "invalid ELF header"},
+      // A real library, which has no window in it.
+      {"another library",
+       [&] {
+         fs::remove(Library);
+         fs::copy_file(SystemLibrary(), Library);
+       },
+       "undefined symbol: Quelmar2czWindow"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    fs::create_directories(Library.parent_path());
+    Case.Lay();
+    const TRun Status = Run({"--status"});
+    EXPECT_EQ(Status.Code, 0) << Status.Err;
+    EXPECT_TRUE(Holds(Status.Out, "Inst:EN")) << Status.Out;
+    const TRun Window = Run({});
+    EXPECT_EQ(Window.Code, 7);
+    EXPECT_EQ(Window.Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Window.Err;
+    EXPECT_TRUE(Holds(Window.Err, Case.Said)) << Window.Err;
   }
 }
 

@@ -125,6 +125,11 @@ done
 [ -f "${TOP}share/doc/quelmar2cz/LiberationSerif.copyright" ] || fail "the tarball lacks the typeface's licence"
 # The glibc and C++ runtime the README names are the newest any file of the bundle asks for.
 for file in "${elves[@]}"; do objdump -T "$file"; done >"$WORK/symbols"
+# A run from the command line loads nothing the system does not have: the
+# window's library alone brings Qt.
+extra=$(objdump -p "$PROGRAM" | awk '$1 == "NEEDED" {print $2}' |
+  grep -vxF -f <(grep -v '^#' "$ROOT/packaging/system-libraries") || true)
+[ -z "$extra" ] || fail "the program itself needs $(echo $extra), which a command-line run would load"
 newest() { grep -oE "$1[0-9.]*[0-9]" "$WORK/symbols" | sort -uV | tail -n 1; }
 glibc=$(newest GLIBC_2.)
 grep -q "glibc ${glibc#GLIBC_} or later" "$ROOT/README.md" || fail "the bundle needs $glibc, which README.md does not say"
