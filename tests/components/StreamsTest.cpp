@@ -1,9 +1,13 @@
 #include "components/SysUtils.h"
+#include "components/TFiler.h"
 #include "components/TMemoryStream.h"
 #include "components/TPointerStream.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,4 +85,25 @@ TEST(TPointerStream, ReadsTheBytesInPlaceAndRefusesToChangeThem) {
   EXPECT_THROW(S.WriteBuffer("x", 1), EWriteError);
   EXPECT_THROW(S.SetSize(4), EStreamError);
   EXPECT_EQ(std::string(Bytes), "0123456789");
+}
+
+// The form loader's two readers: each hands a stored value only to the
+// property of its name, the view without copying it.
+TEST(TFiler, EachReaderHandsAValueOnlyToThePropertyOfItsName) {
+  const unsigned char Bytes[] = {1, 2, 3};
+  TPropertyView View("ResData", Bytes, sizeof Bytes);
+  TPropertyReader Reader({{"ResData", {1, 2, 3}}});
+  for (TFiler* Filer : std::initializer_list<TFiler*>{&View, &Reader}) {
+    std::map<std::string, std::vector<unsigned char>> Read;
+    for (const char* Name : {"TheData", "ResData", "Other"})
+      Filer->DefineBinaryProperty(
+          Name,
+          [&](TStream& S) {
+            std::vector<unsigned char> Value(static_cast<std::size_t>(S.Size()));
+            S.ReadBuffer(Value.data(), S.Size());
+            Read[Name] = Value;
+          },
+          [](TStream&) {}, true);
+    EXPECT_EQ(Read, (std::map<std::string, std::vector<unsigned char>>{{"ResData", {1, 2, 3}}}));
+  }
 }

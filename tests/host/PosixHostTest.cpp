@@ -213,6 +213,21 @@ TEST_F(PosixHostTest, TheProgramsOwnFilesAreAppendedToAndRotatedAsNamed) {
   EXPECT_TRUE(fs::exists(Temp / "State" / "Quelmar2cz" / "install.log.1" / "inside"));
 }
 
+// The log is written from its opening to its closing, and not after.
+TEST_F(PosixHostTest, AClosedLogTakesNoMoreLines) {
+  const fs::path Folder = Temp / "Quelmar2cz";
+  InstallLog().Open(Folder.string() + "/");
+  ASSERT_TRUE(InstallLog().IsOpen());
+  HostLog("while open");
+  InstallLog().Close();
+  EXPECT_FALSE(InstallLog().IsOpen());
+  HostLog("after the close");
+  const std::vector<std::uint8_t> Bytes = ReadBytes(Folder / "install.log");
+  const std::string Text(Bytes.begin(), Bytes.end());
+  EXPECT_NE(Text.find("Z while open\n"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("after the close"), std::string::npos) << Text;
+}
+
 // A log past its bound that can be neither moved aside nor removed (its
 // folder is not writable) is not written to: the bound holds all the same.
 TEST_F(PosixHostTest, ALogThatCannotBeKeptBoundedIsNotWritten) {
