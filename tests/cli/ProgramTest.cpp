@@ -9,13 +9,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
-#include <ctime>
-#include <iomanip>
 #include <cstdlib>
+#include <ctime>
+#include <dlfcn.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <set>
@@ -796,8 +796,7 @@ TEST_F(ProgramTest, TheCommandLineRunsWithoutTheWindowsLibrary) {
   };
   const TCase Cases[] = {
       {"no library", [] {}, "No such file or directory"},
-      {"no library but a text",
-       [&] { WriteText(Library, std::string(512, 'x')); },
+      {"no library but a text", [&] { WriteText(Library, std::string(512, 'x')); },
        "invalid ELF header"},
       // A real library, which has no window in it.
       {"another library",
