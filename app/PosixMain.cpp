@@ -1,7 +1,9 @@
 // The program entry on Linux: an action from the command line without the
-// window, else the window from the library that carries it, so that a run
-// from the command line never loads Qt.
+// window, else the window from the library that carries it (beside the
+// program, else the copy inside it), so that a run from the command line
+// never loads Qt.
 
+#include "app/EmbeddedWindowLibrary.h"
 #include "app/ProgramRun.h"
 #include "app/QtWindowEntry.h"
 #include "components/TApplication.h"
@@ -16,8 +18,8 @@ int main(int argc, char** argv) {
   Application().Title = TApplication::TitleFromExeName(argc > 0 ? argv[0] : "");
   if (Line.Action == TCommandAction::Window) {
     std::string Why;
-    if (const std::optional<int> Result =
-            RunLibraryEntry(Q2_QT_WINDOW_LIBRARY, Q2_QT_WINDOW_ENTRY, argc, argv, Why))
+    if (const std::optional<int> Result = RunLibraryEntry(
+            Q2_QT_WINDOW_LIBRARY, EmbeddedWindowLibrary(), Q2_QT_WINDOW_ENTRY, argc, argv, Why))
       return *Result;
     std::cerr << NoWindowMessage(Why) << std::flush;
     return ExitNoDisplay;

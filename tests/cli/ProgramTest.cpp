@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -782,42 +783,71 @@ TEST_F(ProgramTest, WithoutADisplayTheWindowSaysSoAndEnds) {
 }
 
 // The window comes from a library of its own, which a run from the command
-// line never needs: without it, or with something else in its place, the
-// actions run all the same and the window says why it cannot open.
-TEST_F(ProgramTest, TheCommandLineRunsWithoutTheWindowsLibrary) {
+// line never needs. A program away from it (copied on its own), or with
+// something else in its place, runs the actions and opens the window all
+// the same, from the copy it carries.
+TEST_F(ProgramTest, AProgramAwayFromItsWindowsLibraryOpensTheWindowAllTheSame) {
   Prefix.RegisterGame();
   Prefix.PutEnglish();
   const fs::path Library = Work / Q2_WINDOW_DIR / "Quelmar2cz-window.so";
   fs::remove(Work / "lib");
-  struct TCase {
-    const char* What;
-    std::function<void()> Lay;
-    const char* Said;
-  };
-  const TCase Cases[] = {
-      {"no library", [] {}, "No such file or directory"},
-      {"no library but a text", [&] { WriteText(Library, std::string(512, 'x')); },
-       "invalid ELF header"},
+  const std::pair<const char*, std::function<void()>> Cases[] = {
+      {"no library", [] {}},
+      {"a text in its place", [&] { WriteText(Library, std::string(512, 'x')); }},
       // A real library, which has no window in it.
-      {"another library",
+      {"another library in its place",
        [&] {
          fs::remove(Library);
          fs::copy_file(SystemLibrary(), Library);
-       },
-       "undefined symbol: Quelmar2czWindow"},
+       }},
   };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.What);
+  TScopedEnv Platform("QT_QPA_PLATFORM", "offscreen");
+  TScopedEnv Quit("QUELMAR2CZ_QUIT_WHEN_IDLE", "1");
+  for (const auto& [What, Lay] : Cases) {
+    SCOPED_TRACE(What);
     fs::create_directories(Library.parent_path());
-    Case.Lay();
+    Lay();
     const TRun Status = Run({"--status"});
     EXPECT_EQ(Status.Code, 0) << Status.Err;
     EXPECT_TRUE(Holds(Status.Out, "Inst:EN")) << Status.Out;
+    fs::remove(State / "Quelmar2cz/install.log");
     const TRun Window = Run({});
-    EXPECT_EQ(Window.Code, 7);
-    EXPECT_EQ(Window.Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Window.Err;
-    EXPECT_TRUE(Holds(Window.Err, Case.Said)) << Window.Err;
+    EXPECT_EQ(Window.Code, 0) << Window.Err;
+    EXPECT_TRUE(Holds(Log(), ", the window")) << Log();
+    EXPECT_TRUE(Holds(Log(), "game folder: C:\\Hry\\Quelmar 2 (from the registry)")) << Log();
   }
+}
+
+// Where neither the library nor the program's own copy of it can be
+// loaded, the window says why of each, and the run ends.
+TEST_F(ProgramTest, AWindowThatCannotBeLoadedSaysWhy) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers probe memory through a pipe of their own, which the few
+  // descriptors left here do not allow: they would report what is not there.
+  GTEST_SKIP() << "a sanitizer build needs descriptors of its own";
+#endif
+  fs::remove(Work / "lib");
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    freopen((Work / "out").c_str(), "w", stdout);
+    freopen((Work / "err").c_str(), "w", stderr);
+    // The loader's own descriptor for the program's C library, and one more:
+    // the copy gets a file in memory and no descriptor to load it through.
+    closefrom(3);
+    const rlimit Few{4, 4};
+    setrlimit(RLIMIT_NOFILE, &Few);
+    execl(Program.c_str(), Program.c_str(), nullptr);
+    _exit(127);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7) << Status;
+  const std::string Err = ReadText(Work / "err");
+  EXPECT_EQ(Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Err;
+  EXPECT_TRUE(Holds(Err, "Quelmar2cz-window.so: cannot open shared object file")) << Err;
+  EXPECT_TRUE(Holds(Err, "; its own copy: ")) << Err;
+  EXPECT_TRUE(Holds(Err, "Too many open files")) << Err;
 }
 
 // A game folder whose path the system cannot take is named for what it is.
