@@ -25,6 +25,11 @@ std::vector<std::uint8_t> Bytes(const std::string& Text) {
   return std::vector<std::uint8_t>(Text.begin(), Text.end());
 }
 
+std::string Text(const fs::path& File) {
+  const std::vector<std::uint8_t> Read = ReadBytes(File);
+  return std::string(Read.begin(), Read.end());
+}
+
 std::string Windows(std::string Path) {
   for (char& Ch : Path)
     Ch = Ch == '/' ? '\\' : Ch;
@@ -194,10 +199,6 @@ TEST_F(PosixHostTest, TheProgramsOwnFilesAreAppendedToAndRotatedAsNamed) {
   EXPECT_EQ(Host.FileLength(First), 14);
   Host.CloseFile(First);
   Host.CloseFile(Second);
-  const auto Text = [](const fs::path& File) {
-    const std::vector<std::uint8_t> Bytes = ReadBytes(File);
-    return std::string(Bytes.begin(), Bytes.end());
-  };
   EXPECT_EQ(Text(Temp / "State" / "Quelmar2cz" / "install.log"), "one\ntwo\nthree\n");
   EXPECT_TRUE(fs::is_empty(Temp / "state" / "quelmar2cz"));
 
@@ -222,10 +223,9 @@ TEST_F(PosixHostTest, AClosedLogTakesNoMoreLines) {
   InstallLog().Close();
   EXPECT_FALSE(InstallLog().IsOpen());
   HostLog("after the close");
-  const std::vector<std::uint8_t> Bytes = ReadBytes(Folder / "install.log");
-  const std::string Text(Bytes.begin(), Bytes.end());
-  EXPECT_NE(Text.find("Z while open\n"), std::string::npos) << Text;
-  EXPECT_EQ(Text.find("after the close"), std::string::npos) << Text;
+  const std::string Log = Text(Folder / "install.log");
+  EXPECT_NE(Log.find("Z while open\n"), std::string::npos) << Log;
+  EXPECT_EQ(Log.find("after the close"), std::string::npos) << Log;
 }
 
 // A log past its bound that can be neither moved aside nor removed (its
