@@ -26,6 +26,6 @@ void TPropertyView::DefineBinaryProperty(const std::string& Name, const TStreamP
                                          const TStreamProc&, bool) {
   if (Name != FName)
     return;
-  TPointerStream Value(FBytes, FCount);
+  TPointerStream Value(FBytes, FCount, FLasting);
   ReadData(Value);
 }

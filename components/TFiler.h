@@ -39,11 +39,13 @@ private:
   TStoredProperties FValues;
 };
 
-// Hands one stored value, read in place where it lies, to its reader: no copy is made.
+// Hands one stored value, read in place where it lies, to its reader: no
+// copy is made. A lasting value is the program's own data, which a reader
+// may keep where it lies.
 class TPropertyView : public TFiler {
 public:
-  TPropertyView(std::string Name, const void* Bytes, std::int64_t Count)
-      : FName(std::move(Name)), FBytes(Bytes), FCount(Count) {}
+  TPropertyView(std::string Name, const void* Bytes, std::int64_t Count, bool Lasting = false)
+      : FName(std::move(Name)), FBytes(Bytes), FCount(Count), FLasting(Lasting) {}
   void DefineBinaryProperty(const std::string& Name, const TStreamProc& ReadData,
                             const TStreamProc& WriteData, bool HasData) override;
 
@@ -51,4 +53,5 @@ private:
   std::string FName;
   const void* FBytes;
   std::int64_t FCount;
+  bool FLasting;
 };

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
   const std::int64_t Available = std::max<std::int64_t>(0, Size() - FPosition);
   const std::int64_t Done = std::clamp<std::int64_t>(Count, 0, Available);
   if (Done > 0)
-    std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(Done));
+    std::memcpy(Buffer,
+                static_cast<const unsigned char*>(std::as_const(*this).Memory()) + FPosition,
+                static_cast<std::size_t>(Done));
   FPosition += Done;
   return Done;
 }
@@ -15,6 +18,7 @@ std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
 std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0)
     return 0;
+  Own();
   if (FPosition > Size())
     FData.resize(static_cast<std::size_t>(FPosition)); // a gap left by a seek reads as zeros
   // Over what is there, then appended: growing by zeros first would write every byte twice.
@@ -33,18 +37,40 @@ std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t NewSize) {
+  Own();
   FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, NewSize)));
   FPosition = std::min(FPosition, Size());
 }
 
 void TMemoryStream::Clear() {
+  FLasting = nullptr;
   FData.clear();
   FPosition = 0;
+}
+
+void* TMemoryStream::Memory() {
+  Own();
+  return FData.data();
+}
+
+void TMemoryStream::Own() {
+  if (!FLasting)
+    return;
+  FData.assign(FLasting, FLasting + FLastingSize);
+  FLasting = nullptr;
 }
 
 void TMemoryStream::LoadFromStream(TStream& Source) {
   Source.SetPosition(0);
   const std::int64_t Count = Source.Size();
+  if (const void* Lasting = Source.LastingMemory()) {
+    FData.clear();
+    FLasting = static_cast<const unsigned char*>(Lasting);
+    FLastingSize = Count;
+    FPosition = 0;
+    return;
+  }
+  Clear();
   SetSize(Count);
   FPosition = 0;
   if (Count > 0)

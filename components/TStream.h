@@ -23,6 +23,10 @@ public:
   void WriteBuffer(const void* Buffer, std::int64_t Count);
   // Copies Count bytes from Source's position; Count 0 copies the whole of Source.
   std::int64_t CopyFrom(TStream& Source, std::int64_t Count);
+  // The whole of the stream's bytes where they lie for as long as the
+  // program runs (its own data), for a reader that keeps them without a
+  // copy; nullptr for bytes that may go.
+  virtual const void* LastingMemory() { return nullptr; }
 
 protected:
   // Where a seek from Position in a stream of Size bytes lands: never before the start.

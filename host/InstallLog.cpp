@@ -2,19 +2,24 @@
 
 #include "host/Host.h"
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 
 namespace {
 
 std::string Now() {
-  const std::time_t Time = std::time(nullptr);
-  char Text[32] = "";
-  // Not strftime, which reads the time zone's file for a time in UTC.
-  if (const std::tm* Utc = std::gmtime(&Time))
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02dZ", Utc->tm_year + 1900,
-                  Utc->tm_mon + 1, Utc->tm_mday, Utc->tm_hour, Utc->tm_min, Utc->tm_sec);
+  using namespace std::chrono;
+  // Calendar arithmetic, not gmtime or strftime, which read the time zone's file for a time in UTC.
+  const auto Time = floor<seconds>(system_clock::now());
+  const auto Day = floor<days>(Time);
+  const year_month_day Date(Day);
+  const hh_mm_ss Clock(Time - Day);
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%04d-%02u-%02u %02d:%02d:%02dZ", static_cast<int>(Date.year()),
+                static_cast<unsigned>(Date.month()), static_cast<unsigned>(Date.day()),
+                static_cast<int>(Clock.hours().count()), static_cast<int>(Clock.minutes().count()),
+                static_cast<int>(Clock.seconds().count()));
   return Text;
 }
 

@@ -10,6 +10,7 @@
 #include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +38,8 @@ public:
       TMemoryStream& Data = *Items.ItemAt(K)->ItemData();
       FState.HeaderLen = static_cast<std::int32_t>(Data.Size()) - Expected;
       // The stored bytes past the header, written as they are unless stripped.
-      const std::uint8_t* Text = static_cast<const std::uint8_t*>(Data.Memory()) + FState.HeaderLen;
+      const std::uint8_t* Text =
+          static_cast<const std::uint8_t*>(std::as_const(Data).Memory()) + FState.HeaderLen;
       std::vector<std::uint8_t> Stripped;
       if (Map) {
         Stripped.resize(static_cast<std::size_t>(Expected));

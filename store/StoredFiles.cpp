@@ -9,7 +9,8 @@ void LoadStoredFiles(TBinList& List) {
     Item->Setbinsize(static_cast<std::int32_t>(Stored.RecordSize - 4));
     Item->SetbinName(Stored.binName);
     Item->SetFileName(Stored.FileName);
-    TPropertyView Loader("ResData", Stored.Record, Stored.RecordSize);
+    // The records are the program's own data: kept where they lie, copied only if changed.
+    TPropertyView Loader("ResData", Stored.Record, Stored.RecordSize, true);
     Item->DefineProperties(Loader);
   }
   for (int I = 0; I < List.Items()->Count(); ++I)

@@ -2,6 +2,8 @@
 
 #include "components/TFiler.h"
 
+#include <utility>
+
 TBinCItem::TBinCItem(TCollection* Collection)
     : TCollectionItem(Collection), Fbin(new TBinaryData(nullptr)), FData(new TMemoryStream) {}
 
@@ -68,7 +70,7 @@ void TBinList::SetItems(const TBinCollection* Value) {
     Copy->SetbinName(Source->binName());
     // Through the reader, not a save: a save would add a length in front.
     TMemoryStream* Data = Source->ItemData();
-    TPropertyView Loader("ResData", Data->Memory(), Data->Size());
+    TPropertyView Loader("ResData", std::as_const(*Data).Memory(), Data->Size());
     Copy->DefineProperties(Loader);
   }
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +68,49 @@ TEST(TMemoryStream, LoadFromStreamCopiesFromTheFirstByteWhateverThePosition) {
   Target.LoadFromStream(Source);
   EXPECT_EQ(Content(Target), "0123456789");
   EXPECT_EQ(Source.Position(), 10);
+}
+
+TEST(TMemoryStream, LoadFromStreamCopiesBytesThatMayGo) {
+  char Bytes[] = "0123456789";
+  TPointerStream Source(Bytes, 10);
+  TMemoryStream Target;
+  Target.LoadFromStream(Source);
+  Bytes[0] = 'X'; // as a buffer freed and used again
+  EXPECT_NE(std::as_const(Target).Memory(), Bytes);
+  EXPECT_EQ(Content(Target), "0123456789");
+}
+
+// The program's own data is held where it lies; whatever changes the
+// stream copies it first and leaves the data as it was.
+TEST(TMemoryStream, LoadFromStreamKeepsLastingBytesInPlaceUntilTheFirstChange) {
+  struct TChange {
+    const char* Name;
+    void (*Make)(TMemoryStream&);
+    const char* After;
+  };
+  const TChange Changes[] = {
+      {"write", [](TMemoryStream& S) { S.WriteBuffer("ab", 2); }, "ab23456789"},
+      {"size", [](TMemoryStream& S) { S.SetSize(2); }, "01"},
+      {"memory", [](TMemoryStream& S) { static_cast<char*>(S.Memory())[0] = 'a'; }, "a123456789"},
+  };
+  for (const TChange& Change : Changes) {
+    const char Bytes[] = "0123456789";
+    TPointerStream Source(Bytes, 10, true);
+    TMemoryStream Target;
+    Target.WriteBuffer("old", 3);
+    Target.LoadFromStream(Source);
+    EXPECT_EQ(std::as_const(Target).Memory(), Bytes) << Change.Name;
+    EXPECT_EQ(Target.Size(), 10) << Change.Name;
+    Target.Seek(-3, TSeekOrigin::soEnd);
+    char Three[3];
+    Target.ReadBuffer(Three, 3);
+    EXPECT_EQ(std::string(Three, 3), "789") << Change.Name;
+    Target.SetPosition(0);
+    Change.Make(Target);
+    EXPECT_NE(std::as_const(Target).Memory(), Bytes) << Change.Name;
+    EXPECT_EQ(std::string(Bytes), "0123456789") << Change.Name;
+    EXPECT_EQ(Content(Target), Change.After) << Change.Name;
+  }
 }
 
 TEST(TPointerStream, ReadsTheBytesInPlaceAndRefusesToChangeThem) {

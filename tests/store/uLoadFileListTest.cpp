@@ -4,8 +4,9 @@
 #include "components/TFiler.h"
 #include "store/StoredFiles.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +52,8 @@ TEST(TBinList, LoadsTheFiveStoredItemsInOrderWithTheirLengthFieldKept) {
     TBinCItem* Item = List.Items()->ItemAt(K);
     EXPECT_EQ(Item->binName(), Expected[K].first);
     TMemoryStream* Data = Item->ItemData();
+    // Read where the program holds them: no copy at each start.
+    EXPECT_EQ(std::as_const(*Data).Memory(), StoredRecords()[K].Record);
     EXPECT_EQ(Data->Size() - 4, Expected[K].second);
     std::int32_t N = 0;
     Data->ReadBuffer(&N, 4);
@@ -162,4 +165,7 @@ TEST(TBinList, WritingItemsKeepsTheOwnCollectionAndCopiesTheItems) {
   EXPECT_EQ(Copy.Items()->ItemAt(3)->binName(), "Qm2.msg");
   EXPECT_EQ(Bytes(*Copy.Items()->ItemAt(3)->ItemData()),
             Bytes(*Source.Items()->ItemAt(3)->ItemData()));
+  // Its own bytes, which outlive the source's.
+  EXPECT_NE(std::as_const(*Copy.Items()->ItemAt(3)->ItemData()).Memory(),
+            std::as_const(*Source.Items()->ItemAt(3)->ItemData()).Memory());
 }
