@@ -76,12 +76,11 @@ TUse LeaseTest(TPosixCalls& Calls, const std::string& Native, const TFileId& Fil
   TUse Use = TUse::Unknown;
   // Another file than the one looked at has the name now: the search decides.
   if (fstat(Fd, &Info) == 0 && TFileId(Info.st_dev, Info.st_ino) == File) {
-    if (Calls.Lease(Fd, F_WRLCK) == 0) {
-      Calls.Lease(Fd, F_UNLCK);
+    // Closing the descriptor gives a lease taken back.
+    if (Calls.Lease(Fd, F_WRLCK) == 0)
       Use = TUse::Free;
-    } else if (errno == EAGAIN) {
+    else if (errno == EAGAIN)
       Use = TUse::Held;
-    }
   }
   close(Fd);
   return Use;

@@ -24,7 +24,6 @@ class TLeaseCalls : public TPosixCalls {
 public:
   int Refusal = 0;
   int Taken = 0;
-  int Released = 0;
   int Lease(int Fd, int Type) override {
     if (Refusal != 0) {
       errno = Refusal;
@@ -32,7 +31,7 @@ public:
     }
     const int Done = TPosixCalls::Lease(Fd, Type);
     if (Done == 0)
-      ++(Type == F_UNLCK ? Released : Taken);
+      ++Taken;
     return Done;
   }
 };
@@ -98,7 +97,6 @@ TEST_P(PosixInUseTest, ALeaseIsGivenBackAtOnce) {
   EXPECT_EQ(Host.FirstInUse(Paths()), "");
   EXPECT_TRUE(LeasesOn(InodeOf(Temp / "Qm2.dei")).empty());
   EXPECT_TRUE(LeasesOn(InodeOf(Temp / "Qm2.msg")).empty());
-  EXPECT_EQ(Calls.Released, Calls.Taken);
   if (GetParam() == 0) {
     EXPECT_EQ(Calls.Taken, 2);
   }
