@@ -73,7 +73,10 @@ TEST(TMemoryStream, LoadFromStreamCopiesFromTheFirstByteWhateverThePosition) {
 TEST(TMemoryStream, LoadFromStreamCopiesBytesThatMayGo) {
   char Bytes[] = "0123456789";
   TPointerStream Source(Bytes, 10);
+  const char Before[] = "abc";
+  TPointerStream Lasting(Before, 3, true);
   TMemoryStream Target;
+  Target.LoadFromStream(Lasting);
   Target.LoadFromStream(Source);
   Bytes[0] = 'X'; // as a buffer freed and used again
   EXPECT_NE(std::as_const(Target).Memory(), Bytes);
