@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -392,8 +393,15 @@ private:
   std::vector<pid_t> FChildren;
 };
 
-// A process run to its end, in microseconds; negative when it ended otherwise than with Expected.
-double RunProcess(const std::vector<std::string>& Arguments, int Expected = 0) {
+// One process run to its end: its wall time and its CPU time (user and
+// system, less swayed by a busy machine), in microseconds; negative when it
+// ended otherwise than with Expected.
+struct TProcessRun {
+  double Wall = -1;
+  double Cpu = -1;
+};
+
+TProcessRun RunProcess(const std::vector<std::string>& Arguments, int Expected = 0) {
   std::vector<char*> Argv;
   for (const std::string& Argument : Arguments)
     Argv.push_back(const_cast<char*>(Argument.c_str()));
@@ -405,18 +413,40 @@ double RunProcess(const std::vector<std::string>& Arguments, int Expected = 0) {
   const auto Start = std::chrono::steady_clock::now();
   pid_t Child;
   int Status = -1;
+  rusage Usage{};
   const bool Spawned = posix_spawn(&Child, Argv[0], &Actions, nullptr, Argv.data(), environ) == 0 &&
-                       waitpid(Child, &Status, 0) == Child;
+                       wait4(Child, &Status, 0, &Usage) == Child;
   const double Took =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - Start).count();
   posix_spawn_file_actions_destroy(&Actions);
-  return Spawned && WIFEXITED(Status) && WEXITSTATUS(Status) == Expected ? Took : -1;
+  if (!Spawned || !WIFEXITED(Status) || WEXITSTATUS(Status) != Expected)
+    return {};
+  const auto Micro = [](const timeval& T) { return T.tv_sec * 1e6 + T.tv_usec; };
+  return {Took, Micro(Usage.ru_utime) + Micro(Usage.ru_stime)};
+}
+
+// The wall and CPU ratios of runs taken in turns, ours at [1].
+struct TProcessRatio {
+  TRatio Wall;
+  TRatio Cpu;
+};
+
+TProcessRatio Ratios(const std::vector<TProcessRun> (&Runs)[2]) {
+  std::vector<double> Wall[2], Cpu[2];
+  bool Done = true;
+  for (int Side = 0; Side < 2; ++Side)
+    for (const TProcessRun& Run : Runs[Side]) {
+      Done = Done && Run.Wall >= 0;
+      Wall[Side].push_back(Run.Wall);
+      Cpu[Side].push_back(Run.Cpu);
+    }
+  return {{Median(Wall[1]), Median(Wall[0]), Done}, {Median(Cpu[1]), Median(Cpu[0]), Done}};
 }
 
 #ifdef Q2_PROGRAM_FILE
 // The program's --install or --restore process against the C process doing
 // the same file work, in turns on one game; with Total processes running.
-TRatio ProcessRatio(TJob Job, int Total, int Rounds) {
+TProcessRatio ProcessRatio(TJob Job, int Total, int Rounds) {
   GamePrefix Prefix;
   Prefix.RegisterGame();
   Prefix.PutEnglish();
@@ -434,8 +464,7 @@ TRatio ProcessRatio(TJob Job, int Total, int Rounds) {
     for (const std::size_t Size : GamePrefix::CzechSizes)
       ByHand.push_back(std::to_string(Size));
   const TSleepers Sleepers(Total);
-  std::vector<double> Times[2];
-  bool Done = true;
+  std::vector<TProcessRun> Runs[2];
   for (int Round = 0; Round < Rounds; ++Round)
     for (int Turn = 0; Turn < 2; ++Turn) {
       Reset(Prefix, English);
@@ -443,44 +472,43 @@ TRatio ProcessRatio(TJob Job, int Total, int Rounds) {
         throw std::runtime_error("the install before the restore did not complete");
       sync();
       const bool IsOurs = (Round + Turn) % 2 == 0;
-      const double Took = RunProcess(IsOurs ? Ours : ByHand);
-      Done = Done && Took >= 0;
-      Times[IsOurs].push_back(Took);
+      Runs[IsOurs].push_back(RunProcess(IsOurs ? Ours : ByHand));
     }
   unsetenv("XDG_STATE_HOME");
-  return {Median(Times[1]), Median(Times[0]), Done};
+  return Ratios(Runs);
 }
 
 // The two programs started and ended with no file work: --version, and
 // the C program's usage, which it gives with status 2.
-TRatio StartRatio(int Rounds) {
-  std::vector<double> Times[2];
-  bool Done = true;
+TProcessRatio StartRatio(int Rounds) {
+  std::vector<TProcessRun> Runs[2];
   for (int Round = 0; Round < Rounds; ++Round)
     for (int Turn = 0; Turn < 2; ++Turn) {
       const bool IsOurs = (Round + Turn) % 2 == 0;
-      const double Took =
-          IsOurs ? RunProcess({Q2_PROGRAM_FILE, "--version"}) : RunProcess({Q2_BY_HAND_JOB}, 2);
-      Done = Done && Took >= 0;
-      Times[IsOurs].push_back(Took);
+      Runs[IsOurs].push_back(IsOurs ? RunProcess({Q2_PROGRAM_FILE, "--version"})
+                                    : RunProcess({Q2_BY_HAND_JOB}, 2));
     }
-  return {Median(Times[1]), Median(Times[0]), Done};
+  return Ratios(Runs);
 }
 
 void PrintProcessTable() {
   const int Rounds = 15;
   std::printf("\nThe program's process against a C process doing the same file work, medians "
-              "of %d rounds in turns (10 other files):\n",
+              "of %d rounds in turns (10 other files); wall time, then CPU time:\n",
               Rounds);
   std::printf("%-24s %-28s %-28s\n", "processes on the machine", "--install", "--restore");
   for (const int Total : {350, 3000}) {
-    const TRatio Install = ProcessRatio(TJob::Install, Total, Rounds);
-    const TRatio Restore = ProcessRatio(TJob::Restore, Total, Rounds);
-    std::printf("%-24s %-28s %-28s\n", (std::to_string(std::max(Total, CountProcesses()))).c_str(),
-                Cell(Install).c_str(), Cell(Restore).c_str());
+    const TProcessRatio Install = ProcessRatio(TJob::Install, Total, Rounds);
+    const TProcessRatio Restore = ProcessRatio(TJob::Restore, Total, Rounds);
+    const std::string Processes = std::to_string(std::max(Total, CountProcesses()));
+    std::printf("%-24s %-28s %-28s\n", (Processes + ", wall").c_str(), Cell(Install.Wall).c_str(),
+                Cell(Restore.Wall).c_str());
+    std::printf("%-24s %-28s %-28s\n", (Processes + ", CPU").c_str(), Cell(Install.Cpu).c_str(),
+                Cell(Restore.Cpu).c_str());
   }
-  std::printf("Start-up and end alone, --version against the C program's usage: %s\n",
-              Cell(StartRatio(Rounds)).c_str());
+  const TProcessRatio Start = StartRatio(Rounds);
+  std::printf("Start-up and end alone, --version against the C program's usage: %s wall, %s CPU\n",
+              Cell(Start.Wall).c_str(), Cell(Start.Cpu).c_str());
 }
 #endif
 

@@ -95,6 +95,7 @@ TEST(TMemoryStream, LoadFromStreamKeepsLastingBytesInPlaceUntilTheFirstChange) {
       {"write", [](TMemoryStream& S) { S.WriteBuffer("ab", 2); }, "ab23456789"},
       {"size", [](TMemoryStream& S) { S.SetSize(2); }, "01"},
       {"memory", [](TMemoryStream& S) { static_cast<char*>(S.Memory())[0] = 'a'; }, "a123456789"},
+      {"clear", [](TMemoryStream& S) { S.Clear(); }, ""},
   };
   for (const TChange& Change : Changes) {
     const char Bytes[] = "0123456789";

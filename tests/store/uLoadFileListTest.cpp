@@ -157,15 +157,15 @@ TEST(TBinCItem, WritesOfBinBinsizeAndFileNameAreIgnored) {
 TEST(TBinList, WritingItemsKeepsTheOwnCollectionAndCopiesTheItems) {
   TBinList Source(nullptr);
   LoadStoredFiles(Source);
+  TMemoryStream& Original = *Source.Items()->ItemAt(3)->ItemData();
+  const TBytes Stored = Bytes(Original); // the source's own bytes now, which may go
   TBinList Copy(nullptr);
   TBinCollection* Own = Copy.Items();
   Copy.SetItems(Source.Items());
   EXPECT_EQ(Copy.Items(), Own);
   ASSERT_EQ(Copy.Items()->Count(), 5);
   EXPECT_EQ(Copy.Items()->ItemAt(3)->binName(), "Qm2.msg");
-  EXPECT_EQ(Bytes(*Copy.Items()->ItemAt(3)->ItemData()),
-            Bytes(*Source.Items()->ItemAt(3)->ItemData()));
-  // Its own bytes, which outlive the source's.
-  EXPECT_NE(std::as_const(*Copy.Items()->ItemAt(3)->ItemData()).Memory(),
-            std::as_const(*Source.Items()->ItemAt(3)->ItemData()).Memory());
+  // The copy holds bytes of its own: a change to the source's is not seen.
+  static_cast<unsigned char*>(Original.Memory())[4] ^= 0xFF;
+  EXPECT_EQ(Bytes(*Copy.Items()->ItemAt(3)->ItemData()), Stored);
 }
