@@ -9,6 +9,8 @@
 #include "installer/OneCopy.h"
 #include "installer/TForm1.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every English file Restore needs is in the backup, a file of the English
@@ -79,6 +81,17 @@ TOutcome MoveBack(const TFolderLook& Look, const TInstallerState& State) {
              FilesText(Failed).c_str(), BecauseText(Error).c_str()));
 }
 
+// A stopped install or move leaves its mark in the look: an English file
+// still in the game folder or none in the backup, or a game name with no
+// file. From a complete install there is no scrap to look for: each of its
+// writes was renamed into place, and a copy of Restore's own across file
+// systems removes an earlier one's scrap before it starts.
+bool MayHoldScraps(const TFolderLook& Look) {
+  return std::any_of(Look.Files.begin(), Look.Files.end(), [](const TNamedFile& File) {
+    return File.Game.Kind != THostFileInfo::File || File.EnglishInGame() || !File.EnglishInBackup();
+  });
+}
+
 } // namespace
 
 void TForm1::Button6Click(TObject*) {
@@ -114,8 +127,10 @@ TOutcome TForm1::Restore() {
   if (!Reached.IsDone())
     return Reached;
   // Every English file is in place: what a stopped install or move left goes with it.
-  RemoveWritingScraps(State.GameDataPath, Names);
-  RemoveWritingScraps(State.BackupPath, Names, false);
+  if (MayHoldScraps(Look)) {
+    RemoveWritingScraps(State.GameDataPath, Names);
+    RemoveWritingScraps(State.BackupPath, Names, false);
+  }
   Button6->SetEnabled(false);
   Button2->SetEnabled(true);
   Label5->SetCaption("");

@@ -1,9 +1,10 @@
 // What a handler's file work costs in system calls: the game data folder
 // spelled in another case than on disk is resolved once per handler, letter
-// case and all, not once for every file it touches; an install makes at
-// most twice the calls its job needs when done by hand; and the game data
-// folder's names are read where a rule needs them and no more: once by an
-// install, for names twice over, and never by a restore.
+// case and all, not once for every file it touches; an install, and a
+// restore after it, make at most twice the calls their jobs need when done
+// by hand; and the game data folder's names are read where a rule needs
+// them and no more: once by an install, for names twice over, and never by
+// a restore.
 
 #include "app/ProgramRun.h"
 #include "host/wine/WinePath.h"
@@ -88,6 +89,17 @@ TEST(InstallCost, MakesAtMostTwiceTheCallsItsJobNeeds) {
   // temporary name (open, write, flush, close), the backup folder made, the
   // five moved into it and looked at there, the five written renamed into place.
   const int Needed = 5 + 5 * 4 + 1 + 5 + 5 + 5;
+  EXPECT_LE(Cost->Handler, 2 * Needed);
+}
+
+TEST(RestoreCost, MakesAtMostTwiceTheCallsItsJobNeedsAfterACompleteInstall) {
+  const auto Cost = Measure("C:\\Hry\\Quelmar 2", true);
+  if (!Cost)
+    GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
+  // By hand: a look at each of the five files in both folders, and the
+  // five renamed back into place. A complete install leaves no scraps to
+  // look for.
+  const int Needed = 5 + 5 + 5;
   EXPECT_LE(Cost->Handler, 2 * Needed);
 }
 

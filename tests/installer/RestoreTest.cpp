@@ -48,8 +48,11 @@ TEST_F(RestoreTest, RestorePutsTheEnglishFilesBackAndKeepsTheBackupFolder) {
   EXPECT_FALSE(F.Button6->Enabled());
 }
 
+// An install stopped before it put four of its writes in place.
 TEST_F(RestoreTest, WhatAStoppedInstallWroteAndNeverPutInPlaceGoesAndNothingElse) {
   TForm1& F = StartInstalled();
+  for (const char* Name : {"Qm2.dei", "Qm2.dem", "Qm2.min", "game.dlg"})
+    fs::remove(Prefix.Data() / Name);
   for (const char* Name : {"Qm2.dei.new", "Qm2.dem.new", "Qm2.min.new", "GAME.DLG.NEW"})
     WriteText(Prefix.Data() / Name, "written by an install that was stopped");
   WriteText(Prefix.Data() / "notes.new", "the player's own");
