@@ -82,13 +82,13 @@ TOutcome MoveBack(const TFolderLook& Look, const TInstallerState& State) {
 }
 
 // A stopped install or move leaves its mark in the look: an English file
-// still in the game folder or none in the backup, or a game name with no
-// file. From a complete install there is no scrap to look for: each of its
-// writes was renamed into place, and a copy of Restore's own across file
-// systems removes an earlier one's scrap before it starts.
+// still in the game folder, or a game name with no file. From a complete
+// install there is no scrap to look for: each of its writes was renamed
+// into place, and a copy of Restore's own across file systems removes an
+// earlier one's scrap before it starts.
 bool MayHoldScraps(const TFolderLook& Look) {
   return std::any_of(Look.Files.begin(), Look.Files.end(), [](const TNamedFile& File) {
-    return File.Game.Kind != THostFileInfo::File || File.EnglishInGame() || !File.EnglishInBackup();
+    return File.Game.Kind != THostFileInfo::File || File.EnglishInGame();
   });
 }
 
