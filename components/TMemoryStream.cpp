@@ -63,17 +63,13 @@ void TMemoryStream::Own() {
 void TMemoryStream::LoadFromStream(TStream& Source) {
   Source.SetPosition(0);
   const std::int64_t Count = Source.Size();
+  Clear();
   if (const void* Lasting = Source.LastingMemory()) {
-    FData.clear();
     FLasting = static_cast<const unsigned char*>(Lasting);
     FLastingSize = Count;
-    FPosition = 0;
     return;
   }
-  Clear();
   SetSize(Count);
-  FPosition = 0;
   if (Count > 0)
     Source.ReadBuffer(FData.data(), Count);
-  FPosition = 0;
 }
