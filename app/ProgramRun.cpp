@@ -204,12 +204,23 @@ std::string NoWindowMessage(const std::string& Why) {
          " --help lists what runs without one.\n";
 }
 
-void StartRun(TForm1& Form, const TCommandLine& Line) {
+void PrepareRun(TForm1& Form, const TCommandLine& Line) {
   InstallLog().Open(HostStateFolder().empty() ? "" : HostStateFolder() + ProgramName + "/");
   const std::string Words = CommandWords(Line);
   HostLog(std::string("== ") + ProgramName + " " + ProgramVersion() + ", " +
           (Line.Action == TCommandAction::Window ? "the window" : "command line") +
           (Words.empty() ? "" : ": " + Words));
+  GivenPrefix.clear();
+  if (!Line.Prefix.empty()) {
+    GivenPrefix = GivenFolder(Line.Prefix);
+    HostUsePrefix(GivenPrefix);
+  }
+  if (!Line.GameDir.empty())
+    Form.State.GivenGamePath = GivenFolder(Line.GameDir);
+  HostLog(std::string("action: ") + ActionName(Line.Action));
+}
+
+void StartRun(TForm1& Form) {
   StartUpError.clear();
   auto Shown = std::move(Application().ShowError);
   Application().ShowError = [Shown](const std::string& Text, const std::string& Title) {
@@ -219,14 +230,6 @@ void StartRun(TForm1& Form, const TCommandLine& Line) {
     if (Shown)
       Shown(Text, Title);
   };
-  GivenPrefix.clear();
-  if (!Line.Prefix.empty()) {
-    GivenPrefix = GivenFolder(Line.Prefix);
-    HostUsePrefix(GivenPrefix);
-  }
-  if (!Line.GameDir.empty())
-    Form.State.GivenGamePath = GivenFolder(Line.GameDir);
-  HostLog(std::string("action: ") + ActionName(Line.Action));
   Application().Dispatch([&] { Form.OnCreate(&Form); });
   HostLog("start-up " + Form.Outcome.Line());
   // After the start-up, which may have chosen among several prefixes.
@@ -278,7 +281,8 @@ int RunAction(const TCommandLine& Line, TConsole& Console) {
   // looks at afresh, once it holds the game folder.
   const THostView View;
   TForm1 Form(nullptr);
-  StartRun(Form, Line);
+  PrepareRun(Form, Line);
+  StartRun(Form);
   int Result = ExitDone;
   switch (Line.Action) {
   case TCommandAction::Status:

@@ -17,9 +17,11 @@ struct TConsole {
   std::function<std::string()> OutError;
 };
 
-// Opens the log, applies --prefix and --game-dir, logs the errors the
-// error box shows, and runs the start-up; the window is not shown yet.
-void StartRun(TForm1& Form, const TCommandLine& Line);
+// Opens the log and applies --prefix and --game-dir.
+void PrepareRun(TForm1& Form, const TCommandLine& Line);
+// After PrepareRun: logs the errors the error box shows, and runs the
+// start-up; the window is not shown yet.
+void StartRun(TForm1& Form);
 // Logs the state the run ends in and its exit status.
 void FinishRun(TForm1& Form, int ExitStatus);
 

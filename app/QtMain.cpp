@@ -12,6 +12,7 @@
 #include "gui/qt/TQtForm.h"
 #include "host/Host.h"
 #include "host/InstallLog.h"
+#include "installer/PrefixChoice.h"
 #include "installer/TForm1.h"
 
 #include <iostream>
@@ -25,6 +26,10 @@ int Quelmar2czWindow(int argc, char** argv) {
     std::cerr << NoWindowMessage(NoDisplay) << std::flush;
     return ExitNoDisplay;
   }
+  TForm1 Form1(nullptr);
+  PrepareRun(Form1, Line);
+  // Qt takes a while to start: the game is looked for meanwhile.
+  LookForGameAhead(Form1);
   TQtApplication App(argc, argv, [](const std::string& Said) {
     std::cerr << NoWindowMessage("Qt: " + Said) << std::flush;
     return static_cast<int>(ExitNoDisplay);
@@ -38,12 +43,11 @@ int Quelmar2czWindow(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(Q2_APP_ID);
   InstallQtUiPump();
 
-  TForm1 Form1(nullptr);
   // The start-up runs before the window is built, which then shows its
   // outcome at once rather than following every step; an error in it is
   // shown on its own, and the window opens all the same.
   InstallQtErrorBox(nullptr);
-  StartRun(Form1, Line);
+  StartRun(Form1);
   TQtForm Window(Form1);
   SetQtErrorBoxOwner(&Window);
   Window.ShowFirst();

@@ -48,7 +48,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int CmdShow) {
   // outcome at once rather than following every step; an error in it is
   // shown on its own, and the window opens all the same.
   InstallWin32ErrorBox(nullptr);
-  StartRun(Form1, Line);
+  PrepareRun(Form1, Line);
+  StartRun(Form1);
   TWin32Form Window(Form1);
   // No desktop to make it on (Wine without a display): the loop would wait for ever.
   if (!Window.Handle()) {

@@ -168,6 +168,9 @@ std::string HostExplicitPrefix() {
 void HostUsePrefix(const std::string& Path) {
   HostInUse().UsePrefix(Path);
 }
+void HostLookAhead(THKey Hive, const std::string& Key) {
+  HostInUse().LookAhead(Hive, Key);
+}
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key) {
   return HostInUse().RegistryOpen(Hive, Key);

@@ -157,6 +157,13 @@ public:
   // Makes Path the prefix that drive letters and the registry go through,
   // as $WINEPREFIX does; "" goes back to $WINEPREFIX, else ~/.wine.
   virtual void UsePrefix(const std::string& Path) = 0;
+  // Where no prefix is chosen explicitly, starts finding the launchers'
+  // prefixes and reading Key of Hive in each, on a thread that touches
+  // nothing else, while the program goes on starting; WinePrefixes and
+  // RegistryOpen then take what was found and read (each once), and the
+  // first of them ends the reading. For the start of a window, whose
+  // toolkit takes longer to start than the search.
+  virtual void LookAhead(THKey, const std::string&) {}
 
   virtual bool RegistryOpen(THKey Hive, const std::string& Key) = 0;
   virtual std::vector<std::string> RegistryValueNames() = 0;
@@ -243,6 +250,7 @@ std::vector<THostDrive> HostDrives(const std::vector<THostPrefix>& Prefixes);
 std::vector<THostPrefix> HostWinePrefixes();
 std::string HostExplicitPrefix();
 void HostUsePrefix(const std::string& Path);
+void HostLookAhead(THKey Hive, const std::string& Key);
 
 bool HostRegistryOpen(THKey Hive, const std::string& Key);
 std::vector<std::string> HostRegistryValueNames();

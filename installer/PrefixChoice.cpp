@@ -45,6 +45,11 @@ std::optional<std::string> ReadGamePath() {
   return Path;
 }
 
+void LookForGameAhead(const TForm1& Form) {
+  if (Form.State.GivenGamePath.empty())
+    HostLookAhead(THKey::HKEY_LOCAL_MACHINE, GameKey);
+}
+
 std::vector<THostPrefix>& TRunPrefixes::Found() {
   if (!FFound) {
     FFound = HostWinePrefixes();

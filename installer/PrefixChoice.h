@@ -33,6 +33,11 @@ private:
   int FChosen = -1;
 };
 
+// Where the start-up will search the prefixes (no game folder given), has
+// the host find them and read the game's key in each meanwhile; for the
+// start of a window, before its toolkit starts.
+void LookForGameAhead(const TForm1& Form);
+
 // Every prefix the run found, each marked whether it holds the game's key,
 // the one in use first; the prefix in use stays as it was.
 std::vector<THostPrefix> GamePrefixes(TForm1& Form);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
@@ -145,7 +146,22 @@ std::vector<THostDrive> TPosixHost::Drives(const std::vector<THostPrefix>& Prefi
 }
 
 std::vector<THostPrefix> TPosixHost::WinePrefixes() {
-  return DiscoverWinePrefixes(TPrefixPlaces::FromEnvironment(FChosen));
+  const TPrefixPlaces Places = TPrefixPlaces::FromEnvironment(FChosen);
+  if (auto Found = Ahead() ? FAhead->TakePrefixes(Places) : std::nullopt)
+    return std::move(*Found);
+  return DiscoverWinePrefixes(Places);
+}
+
+void TPosixHost::LookAhead(THKey Hive, const std::string& Key) {
+  FAhead.reset();
+  const TPrefixPlaces Places = TPrefixPlaces::FromEnvironment(FChosen);
+  if (!Places.Chosen.empty())
+    return;
+  try {
+    FAhead = std::make_unique<TPrefixLookAhead>(Places, Hive == THKey::HKEY_LOCAL_MACHINE, Key);
+  } catch (const std::system_error&) {
+    // No thread: the search runs when it is asked for.
+  }
 }
 
 std::string TPosixHost::ExplicitPrefix() {

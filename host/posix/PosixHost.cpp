@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,15 +207,12 @@ bool TPosixHost::SetCurrentFolder(const std::string& Path) {
 
 bool TPosixHost::RegistryOpen(THKey Hive, const std::string& Key) {
   RegistryClose();
-  const char* File = Hive == THKey::HKEY_LOCAL_MACHINE ? "/system.reg" : "/user.reg";
-  std::ifstream In(WinePrefix() + File, std::ios::binary);
-  if (!In)
-    return false;
-  // Only the machine's Software is split into two views; the user's is shared.
-  if (Hive == THKey::HKEY_LOCAL_MACHINE)
-    FOpenKey = WineRegistryFind(In, Key);
+  const std::string Prefix = WinePrefix();
+  const bool Machine = Hive == THKey::HKEY_LOCAL_MACHINE;
+  if (auto Read = Ahead() ? FAhead->TakeKey(Prefix, Machine, Key) : std::nullopt)
+    FOpenKey = std::move(*Read);
   else
-    FOpenKey = WineRegistryFindFirst(In, {Key});
+    FOpenKey = WineRegistryRead(Prefix, Machine, Key);
   return FOpenKey.has_value();
 }
 

@@ -8,6 +8,7 @@
 #include "host/posix/PosixDisk.h"
 #include "host/posix/PosixFolderView.h"
 #include "host/posix/PosixMove.h"
+#include "host/prefixes/PrefixLookAhead.h"
 #include "host/wine/WineRegistry.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ public:
   std::vector<THostPrefix> WinePrefixes() override;
   std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
+  void LookAhead(THKey Hive, const std::string& Key) override;
 
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
@@ -84,9 +86,16 @@ private:
   bool StatPath(const std::string& Path, struct stat& Info);
   // lstat of Native, which the view may just have made.
   bool LookAt(const std::string& Native, struct stat& Info);
+  // The look-ahead, its reading ended: the program has come to need it.
+  TPrefixLookAhead* Ahead() {
+    if (FAhead)
+      FAhead->Stop();
+    return FAhead.get();
+  }
 
   TPosixFolderView FView;
   TPosixDisk FDisk{FView};
   std::optional<TRegistryKey> FOpenKey;
   std::string FChosen;
+  std::unique_ptr<TPrefixLookAhead> FAhead;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fstream>
 #include <ios>
 #include <memory>
 #include <string_view>
@@ -612,4 +613,12 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
 
 std::optional<TRegistryKey> WineRegistryFind(std::istream& In, const std::string& Key) {
   return WineRegistryFindFirst(In, WineRegistryViews(Key));
+}
+
+std::optional<TRegistryKey> WineRegistryRead(const std::string& Prefix, bool Machine,
+                                             const std::string& Key) {
+  std::ifstream In(Prefix + (Machine ? "/system.reg" : "/user.reg"), std::ios::binary);
+  if (!In)
+    return std::nullopt;
+  return Machine ? WineRegistryFind(In, Key) : WineRegistryFindFirst(In, {Key});
 }

@@ -59,6 +59,11 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
 // Key looked for in both views, the 32-bit view winning.
 std::optional<TRegistryKey> WineRegistryFind(std::istream& In, const std::string& Key);
 
+// Key in a prefix's registry: the machine's (system.reg, both views) or the
+// user's (user.reg, one view for both); nothing when the file cannot be read.
+std::optional<TRegistryKey> WineRegistryRead(const std::string& Prefix, bool Machine,
+                                             const std::string& Key);
+
 // UTF-16LE to UTF-8, every unit including NULs; a trailing odd byte is
 // dropped and a lone surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(const std::uint8_t* Data, std::size_t Size);

@@ -48,6 +48,13 @@ protected:
   long Calls(THostCall Kind) const {
     return std::count(Host.Log().begin(), Host.Log().end(), Kind);
   }
+  // The start-up as the window runs it, the host looking ahead for the game.
+  TForm1& StartLookingAhead() {
+    Form = std::make_unique<TForm1>(nullptr);
+    LookForGameAhead(*Form);
+    Run([&] { Form->OnCreate(Form.get()); });
+    return *Form;
+  }
   // The prefix the start-up left in use, as the host lists it.
   THostPrefix InUse() const {
     const auto Prefixes = HostWinePrefixes();
@@ -101,18 +108,20 @@ TEST_F(PrefixChoiceTest, TheStartUpTakesTheGameFromThePrefixHoldingIt) {
        Steam(), ""},
       {"one match, its folder missing", [&] { TFakeHome::MakeGamePrefix(Steam()); }, Steam(), ""},
   };
-  for (const TCase& Case : Cases) {
-    SCOPED_TRACE(Case.What);
-    fs::remove_all(Home.Home());
-    fs::create_directories(Home.Home());
-    HostUsePrefix("");
-    Case.Lay();
-    TForm1& F = Start();
-    EXPECT_TRUE(Errors.empty());
-    EXPECT_EQ(F.State.GamePath, "C:\\Hry\\Quelmar 2");
-    EXPECT_EQ(F.Label6->Caption(), Case.Label6);
-    EXPECT_EQ(InUse().Path, Case.Chosen.string());
-    EXPECT_TRUE(InUse().Explicit);
+  for (const bool Ahead : {false, true}) {
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.What) + (Ahead ? ", looked for ahead" : ""));
+      fs::remove_all(Home.Home());
+      fs::create_directories(Home.Home());
+      HostUsePrefix("");
+      Case.Lay();
+      TForm1& F = Ahead ? StartLookingAhead() : Start();
+      EXPECT_TRUE(Errors.empty());
+      EXPECT_EQ(F.State.GamePath, "C:\\Hry\\Quelmar 2");
+      EXPECT_EQ(F.Label6->Caption(), Case.Label6);
+      EXPECT_EQ(InUse().Path, Case.Chosen.string());
+      EXPECT_TRUE(InUse().Explicit);
+    }
   }
   EXPECT_EQ(InUse().Label, "Steam 3365930464");
 }
@@ -164,19 +173,26 @@ TEST_F(PrefixChoiceTest, WithNoMatchTheStartUpGoesOnAsWithoutAKey) {
 }
 
 TEST_F(PrefixChoiceTest, AValueOfTheWrongTypeIsReportedOnlyWhenNoPrefixHoldsTheGame) {
-  TFakeHome::MakePrefix(Wine());
-  fs::copy_file(Fixture("wine-registry/dword-type.reg"), Wine() / "system.reg",
-                fs::copy_options::overwrite_existing);
-  TForm1& F = Start();
-  EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
-  ExpectStartUpWentOnWithoutAPath(F);
+  for (const bool Ahead : {false, true}) {
+    SCOPED_TRACE(Ahead ? "looked for ahead" : "looked for at the start-up");
+    fs::remove_all(Home.Home());
+    fs::create_directories(Home.Home());
+    Errors.clear();
+    HostUsePrefix("");
+    TFakeHome::MakePrefix(Wine());
+    fs::copy_file(Fixture("wine-registry/dword-type.reg"), Wine() / "system.reg",
+                  fs::copy_options::overwrite_existing);
+    TForm1& F = Ahead ? StartLookingAhead() : Start();
+    EXPECT_EQ(Errors, (std::vector<std::string>{"Invalid data type for 'Path'"}));
+    ExpectStartUpWentOnWithoutAPath(F);
 
-  Errors.clear();
-  HostUsePrefix("");
-  GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Steam()), GamePrefix::EnglishSizes);
-  EXPECT_EQ(Start().Label6->Caption(), "Inst:EN");
-  EXPECT_TRUE(Errors.empty());
-  EXPECT_EQ(InUse().Path, Steam().string());
+    Errors.clear();
+    HostUsePrefix("");
+    GamePrefix::PutFiles(TFakeHome::MakeGamePrefix(Steam()), GamePrefix::EnglishSizes);
+    EXPECT_EQ((Ahead ? StartLookingAhead() : Start()).Label6->Caption(), "Inst:EN");
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(InUse().Path, Steam().string());
+  }
 }
 
 TEST_F(PrefixChoiceTest, TheListMarksEveryPrefixHoldingTheGameAndKeepsTheOneInUse) {

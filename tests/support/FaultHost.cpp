@@ -302,6 +302,10 @@ void TFaultHost::UsePrefix(const std::string& Path) {
   if (!Fails(THostCall::UsePrefix))
     FInner.UsePrefix(Path);
 }
+// Only reads ahead what WinePrefixes and RegistryOpen then give, which fail here.
+void TFaultHost::LookAhead(THKey Hive, const std::string& Key) {
+  FInner.LookAhead(Hive, Key);
+}
 bool TFaultHost::RegistryOpen(THKey Hive, const std::string& Key) {
   return !Fails(THostCall::RegistryOpen) && FInner.RegistryOpen(Hive, Key);
 }

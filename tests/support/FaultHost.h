@@ -149,6 +149,7 @@ public:
   std::vector<THostPrefix> WinePrefixes() override;
   std::string ExplicitPrefix() override;
   void UsePrefix(const std::string& Path) override;
+  void LookAhead(THKey Hive, const std::string& Key) override;
   bool RegistryOpen(THKey Hive, const std::string& Key) override;
   std::vector<std::string> RegistryValueNames() override;
   std::string RegistryReadString(const std::string& Name) override;

@@ -1,0 +1,50 @@
+#pragma once
+
+// The launchers' prefixes found, and one key read in each one's registry,
+// on a thread of its own while the program goes on starting: a window
+// toolkit takes longer to start than a home of hundreds of prefixes takes
+// to search. The thread touches nothing but its own results; the places
+// come from the environment before it starts.
+
+#include "host/prefixes/PrefixList.h"
+#include "host/wine/WineRegistry.h"
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+class TPrefixLookAhead {
+public:
+  // Starts the search; raises std::system_error when no thread can start.
+  TPrefixLookAhead(const TPrefixPlaces& Places, bool Machine, const std::string& Key);
+  TPrefixLookAhead(const TPrefixLookAhead&) = delete;
+  TPrefixLookAhead& operator=(const TPrefixLookAhead&) = delete;
+  ~TPrefixLookAhead();
+
+  // Ends the reading where it is, once the prefix being read is done; what
+  // was found and read stays.
+  void Stop();
+  // Both wait for the end of the search and of the reading (see Stop).
+  // The prefixes found in Places, once: nothing for other places, on a
+  // second call, or where the search failed.
+  std::optional<std::vector<THostPrefix>> TakePrefixes(const TPrefixPlaces& Places);
+  // Key as read in Prefix's registry (nothing inside: the key is not there),
+  // once; nothing when it was not read.
+  std::optional<std::optional<TRegistryKey>> TakeKey(const std::string& Prefix, bool Machine,
+                                                     const std::string& Key);
+
+private:
+  void Run();
+  void Wait();
+
+  const TPrefixPlaces FPlaces;
+  const bool FMachine;
+  const std::string FKey;
+  std::optional<std::vector<THostPrefix>> FFound;
+  bool FFoundTaken = false;
+  // Of the first of FFound, in order; an entry taken is left empty.
+  std::vector<std::optional<std::optional<TRegistryKey>>> FKeys;
+  std::size_t FNext = 0;
+  std::atomic<bool> FStop = false;
+  std::thread FThread;
+};

@@ -1,0 +1,112 @@
+// The search for the prefixes done ahead, while the window's toolkit starts:
+// what it found is what a search then would find, taken once, and nothing
+// is looked ahead where a prefix is chosen.
+
+#include "host/prefixes/PrefixLookAhead.h"
+
+#include "host/Host.h"
+#include "tests/support/FakeHome.h"
+#include "tests/support/GamePrefix.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string GameKey = "SOFTWARE\\Faltrix\\Quelmare2DVD_EN\\1.0";
+
+class PrefixLookAheadTest : public ::testing::Test {
+protected:
+  TFakeHome Home;
+  fs::path Compat() const { return Home.Home() / ".local/share/Steam/steamapps/compatdata"; }
+  fs::path Steam(int Id) const { return Compat() / std::to_string(Id) / "pfx"; }
+  // The game's key in 102, none in 101, an unreadable registry in 103.
+  void Lay() const {
+    TFakeHome::MakePrefix(Steam(101));
+    TFakeHome::MakeGamePrefix(Steam(102));
+    TFakeHome::MakePrefix(Steam(103));
+    fs::permissions(Steam(103) / "system.reg", fs::perms::none);
+  }
+  static std::string PathIn(const std::optional<TRegistryKey>& Key) {
+    const TRegistryValue* Value = Key ? Key->Find("Path") : nullptr;
+    return Value ? Utf16LeToUtf8(Value->FData.data(), Value->FData.size()) : "-";
+  }
+};
+
+} // namespace
+
+TEST_F(PrefixLookAheadTest, FindsAndReadsWhatASearchThenWould) {
+  Lay();
+  const TPrefixPlaces Places = Home.Places();
+  TPrefixLookAhead Ahead(Places, true, GameKey);
+  const auto Found = Ahead.TakePrefixes(Places);
+  ASSERT_TRUE(Found);
+  EXPECT_EQ(*Found, DiscoverWinePrefixes(Places));
+  ASSERT_EQ(Found->size(), 3u);
+  for (const THostPrefix& Prefix : *Found) {
+    SCOPED_TRACE(Prefix.Path);
+    const auto Read = Ahead.TakeKey(Prefix.Path, true, GameKey);
+    ASSERT_TRUE(Read);
+    EXPECT_EQ(PathIn(*Read), PathIn(WineRegistryRead(Prefix.Path, true, GameKey)));
+  }
+  EXPECT_EQ(PathIn(*TPrefixLookAhead(Places, true, GameKey).TakeKey(Steam(102), true, GameKey)),
+            std::string("C:\\Hry\\Quelmar 2") + '\0');
+}
+
+TEST_F(PrefixLookAheadTest, EachFindIsTakenOnceAndOnlyForWhatWasAsked) {
+  Lay();
+  const TPrefixPlaces Places = Home.Places();
+  TPrefixLookAhead Ahead(Places, true, GameKey);
+  TPrefixPlaces Chosen = Places;
+  Chosen.Chosen = Steam(101).string();
+  EXPECT_FALSE(Ahead.TakePrefixes(Chosen));
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), false, GameKey)) << "the user's registry";
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), true, GameKey + "\\Other"));
+  EXPECT_FALSE(Ahead.TakeKey(Home.Home().string() + "/.wine", true, GameKey)) << "not found";
+  EXPECT_TRUE(Ahead.TakePrefixes(Places));
+  EXPECT_FALSE(Ahead.TakePrefixes(Places));
+  // Taken out of order too.
+  EXPECT_TRUE(Ahead.TakeKey(Steam(103).string(), true, GameKey));
+  EXPECT_TRUE(Ahead.TakeKey(Steam(101).string(), true, GameKey));
+  EXPECT_TRUE(Ahead.TakeKey(Steam(102).string(), true, GameKey));
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), true, GameKey));
+}
+
+// Through the host: the search and the first reading of each registry may
+// come from the look-ahead, everything after from the files as they are then.
+TEST_F(PrefixLookAheadTest, TheHostTakesTheLookAheadOnceThenLooksAfresh) {
+  Lay();
+  HostLookAhead(THKey::HKEY_LOCAL_MACHINE, GameKey);
+  EXPECT_EQ(HostWinePrefixes(), DiscoverWinePrefixes(Home.Places()));
+  HostUsePrefix(Steam(102).string());
+  EXPECT_TRUE(HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey));
+  EXPECT_EQ(HostRegistryReadString("Path"), "C:\\Hry\\Quelmar 2");
+
+  TFakeHome::MakePrefix(Steam(104));
+  WriteText(Steam(102) / "system.reg", "WINE REGISTRY Version 2\n");
+  HostUsePrefix("");
+  EXPECT_EQ(HostWinePrefixes().size(), 4u);
+  HostUsePrefix(Steam(102).string());
+  EXPECT_FALSE(HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey));
+  HostRegistryClose();
+}
+
+// What the look-ahead would find differs from a search made later: with a
+// prefix chosen, the later one is the search made.
+TEST_F(PrefixLookAheadTest, AChosenPrefixIsLookedInAloneWithNothingLookedAhead) {
+  Lay();
+  for (const bool ByVariable : {true, false}) {
+    SCOPED_TRACE(ByVariable ? "WINEPREFIX" : "--prefix");
+    if (ByVariable)
+      setenv("WINEPREFIX", Steam(101).c_str(), 1);
+    else
+      HostUsePrefix(Steam(101).string());
+    HostLookAhead(THKey::HKEY_LOCAL_MACHINE, GameKey);
+    TFakeHome::MakeGamePrefix(Steam(105 + ByVariable));
+    EXPECT_EQ(HostWinePrefixes().size(), 4u + !ByVariable);
+    unsetenv("WINEPREFIX");
+    HostUsePrefix("");
+  }
+}
