@@ -158,7 +158,7 @@ void TPosixHost::LookAhead(THKey Hive, const std::string& Key) {
   if (!Places.Chosen.empty())
     return;
   try {
-    FAhead = std::make_unique<TPrefixLookAhead>(Places, Hive == THKey::HKEY_LOCAL_MACHINE, Key);
+    FAhead = std::make_unique<TPrefixLookAhead>(Places, Hive, Key);
   } catch (const std::system_error&) {
     // No thread: the search runs when it is asked for.
   }

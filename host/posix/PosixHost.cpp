@@ -208,11 +208,10 @@ bool TPosixHost::SetCurrentFolder(const std::string& Path) {
 bool TPosixHost::RegistryOpen(THKey Hive, const std::string& Key) {
   RegistryClose();
   const std::string Prefix = WinePrefix();
-  const bool Machine = Hive == THKey::HKEY_LOCAL_MACHINE;
-  if (auto Read = Ahead() ? FAhead->TakeKey(Prefix, Machine, Key) : std::nullopt)
+  if (auto Read = Ahead() ? FAhead->TakeKey(Prefix, Hive, Key) : std::nullopt)
     FOpenKey = std::move(*Read);
   else
-    FOpenKey = WineRegistryRead(Prefix, Machine, Key);
+    FOpenKey = WineRegistryRead(Prefix, Hive == THKey::HKEY_LOCAL_MACHINE, Key);
   return FOpenKey.has_value();
 }
 

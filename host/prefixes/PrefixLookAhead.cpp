@@ -2,9 +2,8 @@
 
 #include <utility>
 
-TPrefixLookAhead::TPrefixLookAhead(const TPrefixPlaces& Places, bool Machine,
-                                   const std::string& Key)
-    : FPlaces(Places), FMachine(Machine), FKey(Key), FThread([this] { Run(); }) {}
+TPrefixLookAhead::TPrefixLookAhead(const TPrefixPlaces& Places, THKey Hive, const std::string& Key)
+    : FPlaces(Places), FHive(Hive), FKey(Key), FThread([this] { Run(); }) {}
 
 TPrefixLookAhead::~TPrefixLookAhead() {
   Stop();
@@ -16,7 +15,7 @@ void TPrefixLookAhead::Run() {
     for (const THostPrefix& Prefix : *FFound) {
       if (FStop)
         break;
-      FKeys.emplace_back(WineRegistryRead(Prefix.Path, FMachine, FKey));
+      FKeys.emplace_back(WineRegistryRead(Prefix.Path, FHive == THKey::HKEY_LOCAL_MACHINE, FKey));
     }
   } catch (...) {
     // What was done stands; the rest is done again when asked for.
@@ -43,9 +42,9 @@ TPrefixLookAhead::TakePrefixes(const TPrefixPlaces& Places) {
 }
 
 std::optional<std::optional<TRegistryKey>>
-TPrefixLookAhead::TakeKey(const std::string& Prefix, bool Machine, const std::string& Key) {
+TPrefixLookAhead::TakeKey(const std::string& Prefix, THKey Hive, const std::string& Key) {
   Wait();
-  if (!FFound || Machine != FMachine || Key != FKey)
+  if (!FFound || Hive != FHive || Key != FKey)
     return std::nullopt;
   // Asked for in the order found, as a rule: the search starts after the last one.
   for (std::size_t Step = 0; Step < FKeys.size(); ++Step) {

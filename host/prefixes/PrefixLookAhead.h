@@ -16,7 +16,7 @@
 class TPrefixLookAhead {
 public:
   // Starts the search; raises std::system_error when no thread can start.
-  TPrefixLookAhead(const TPrefixPlaces& Places, bool Machine, const std::string& Key);
+  TPrefixLookAhead(const TPrefixPlaces& Places, THKey Hive, const std::string& Key);
   TPrefixLookAhead(const TPrefixLookAhead&) = delete;
   TPrefixLookAhead& operator=(const TPrefixLookAhead&) = delete;
   ~TPrefixLookAhead();
@@ -30,7 +30,7 @@ public:
   std::optional<std::vector<THostPrefix>> TakePrefixes(const TPrefixPlaces& Places);
   // Key as read in Prefix's registry (nothing inside: the key is not there),
   // once; nothing when it was not read.
-  std::optional<std::optional<TRegistryKey>> TakeKey(const std::string& Prefix, bool Machine,
+  std::optional<std::optional<TRegistryKey>> TakeKey(const std::string& Prefix, THKey Hive,
                                                      const std::string& Key);
 
 private:
@@ -38,7 +38,7 @@ private:
   void Wait();
 
   const TPrefixPlaces FPlaces;
-  const bool FMachine;
+  const THKey FHive;
   const std::string FKey;
   std::optional<std::vector<THostPrefix>> FFound;
   bool FFoundTaken = false;

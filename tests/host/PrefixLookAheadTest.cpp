@@ -40,38 +40,41 @@ protected:
 TEST_F(PrefixLookAheadTest, FindsAndReadsWhatASearchThenWould) {
   Lay();
   const TPrefixPlaces Places = Home.Places();
-  TPrefixLookAhead Ahead(Places, true, GameKey);
+  TPrefixLookAhead Ahead(Places, THKey::HKEY_LOCAL_MACHINE, GameKey);
   const auto Found = Ahead.TakePrefixes(Places);
   ASSERT_TRUE(Found);
   EXPECT_EQ(*Found, DiscoverWinePrefixes(Places));
   ASSERT_EQ(Found->size(), 3u);
   for (const THostPrefix& Prefix : *Found) {
     SCOPED_TRACE(Prefix.Path);
-    const auto Read = Ahead.TakeKey(Prefix.Path, true, GameKey);
+    const auto Read = Ahead.TakeKey(Prefix.Path, THKey::HKEY_LOCAL_MACHINE, GameKey);
     ASSERT_TRUE(Read);
     EXPECT_EQ(PathIn(*Read), PathIn(WineRegistryRead(Prefix.Path, true, GameKey)));
   }
-  EXPECT_EQ(PathIn(*TPrefixLookAhead(Places, true, GameKey).TakeKey(Steam(102), true, GameKey)),
+  EXPECT_EQ(PathIn(*TPrefixLookAhead(Places, THKey::HKEY_LOCAL_MACHINE, GameKey)
+                        .TakeKey(Steam(102), THKey::HKEY_LOCAL_MACHINE, GameKey)),
             std::string("C:\\Hry\\Quelmar 2") + '\0');
 }
 
 TEST_F(PrefixLookAheadTest, EachFindIsTakenOnceAndOnlyForWhatWasAsked) {
   Lay();
   const TPrefixPlaces Places = Home.Places();
-  TPrefixLookAhead Ahead(Places, true, GameKey);
+  TPrefixLookAhead Ahead(Places, THKey::HKEY_LOCAL_MACHINE, GameKey);
   TPrefixPlaces Chosen = Places;
   Chosen.Chosen = Steam(101).string();
   EXPECT_FALSE(Ahead.TakePrefixes(Chosen));
-  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), false, GameKey)) << "the user's registry";
-  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), true, GameKey + "\\Other"));
-  EXPECT_FALSE(Ahead.TakeKey(Home.Home().string() + "/.wine", true, GameKey)) << "not found";
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), THKey::HKEY_CURRENT_USER, GameKey))
+      << "the user's registry";
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), THKey::HKEY_LOCAL_MACHINE, GameKey + "\\Other"));
+  EXPECT_FALSE(Ahead.TakeKey(Home.Home().string() + "/.wine", THKey::HKEY_LOCAL_MACHINE, GameKey))
+      << "not found";
   EXPECT_TRUE(Ahead.TakePrefixes(Places));
   EXPECT_FALSE(Ahead.TakePrefixes(Places));
   // Taken out of order too.
-  EXPECT_TRUE(Ahead.TakeKey(Steam(103).string(), true, GameKey));
-  EXPECT_TRUE(Ahead.TakeKey(Steam(101).string(), true, GameKey));
-  EXPECT_TRUE(Ahead.TakeKey(Steam(102).string(), true, GameKey));
-  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), true, GameKey));
+  EXPECT_TRUE(Ahead.TakeKey(Steam(103).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
+  EXPECT_TRUE(Ahead.TakeKey(Steam(101).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
+  EXPECT_TRUE(Ahead.TakeKey(Steam(102).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
+  EXPECT_FALSE(Ahead.TakeKey(Steam(102).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
 }
 
 // Through the host: the search and the first reading of each registry may

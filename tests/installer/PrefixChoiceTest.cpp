@@ -238,18 +238,22 @@ TEST_F(PrefixChoiceTest, ANamedPrefixIsReadWithoutALookAtAnyLauncher) {
       EXPECT_EQ(F.Label6->Caption(), "Inst:EN");
       EXPECT_EQ(std::count(Host.Log().begin() + Before, Host.Log().end(), THostCall::WinePrefixes),
                 0);
-      // After one start-up, so that what a first one does once weighs on neither.
-      const auto Count = CountSyscalls([&] {
-        if (Start().Label6->Caption() != "Inst:EN")
-          throw std::runtime_error("the start-up did not find the game");
-      });
-      if (!Count)
-        GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
-      Counts.push_back(Count->OutsideMemory());
+      // After one start-up, so that what a first one does once weighs on
+      // none; as the command line and as the window start it.
+      for (const bool Ahead : {false, true}) {
+        const auto Count = CountSyscalls([&] {
+          if ((Ahead ? StartLookingAhead() : Start()).Label6->Caption() != "Inst:EN")
+            throw std::runtime_error("the start-up did not find the game");
+        });
+        if (!Count)
+          GTEST_SKIP()
+              << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
+        Counts.push_back(Count->OutsideMemory());
+      }
       unsetenv("WINEPREFIX");
       HostUsePrefix("");
     }
-    EXPECT_EQ(Counts[0], Counts[1]);
+    EXPECT_EQ(Counts, std::vector<int>(4, Counts[0]));
   }
 }
 
