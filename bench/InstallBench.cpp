@@ -239,6 +239,9 @@ void InUseCheck(benchmark::State& State) {
   GamePrefix Prefix;
   Prefix.PutEnglish();
   const auto Paths = InUsePaths(Prefix);
+  // As a handler makes it: its folders already found.
+  const THostView View;
+  HostPlatform().FirstInUse(Paths);
   for (auto _ : State)
     benchmark::DoNotOptimize(HostPlatform().FirstInUse(Paths));
 }
@@ -340,6 +343,8 @@ void PrintInUseCalls() {
   GamePrefix Prefix;
   Prefix.PutEnglish();
   const auto Paths = InUsePaths(Prefix);
+  const THostView View;
+  HostPlatform().FirstInUse(Paths);
   const auto Count = CountSyscalls([&] { HostPlatform().FirstInUse(Paths); });
   int Processes = 0;
   for (const auto& Entry : fs::directory_iterator("/proc"))
