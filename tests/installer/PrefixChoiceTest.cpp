@@ -257,6 +257,22 @@ TEST_F(PrefixChoiceTest, ANamedPrefixIsReadWithoutALookAtAnyLauncher) {
   }
 }
 
+// The game folder named, the start-up looks in no prefix: nothing is looked for ahead either.
+TEST_F(PrefixChoiceTest, ANamedGameFolderStartsNoSearchAhead) {
+  LaySteam(30, true);
+  TForm1 F(nullptr);
+  std::vector<int> Counts;
+  for (const char* Named : {"C:\\Hry\\Quelmar 2", ""}) {
+    F.State.GivenGamePath = Named;
+    const auto Count = CountSyscalls([&] { LookForGameAhead(F); });
+    if (!Count)
+      GTEST_SKIP() << "no exact count of the calls here (no tracing, or a sanitizer's own calls)";
+    Counts.push_back(Count->OutsideMemory());
+  }
+  EXPECT_EQ(Counts[0], 0);
+  EXPECT_GT(Counts[1], 0) << "the search ahead starts a thread";
+}
+
 TEST_F(PrefixChoiceTest, OneRunLooksForThePrefixesOnceAndReadsEachRegistryOnce) {
   struct TCase {
     const char* What;
