@@ -171,9 +171,13 @@ std::string CommandWords(const TCommandLine& Line) {
   std::string Words = Action == std::end(Actions) ? "" : Action->Name;
   if (Line.NoAccents)
     Words += " --no-accents";
-  if (!Line.Prefix.empty())
-    Words += (Words.empty() ? "" : " ") + std::string("--prefix ") + Line.Prefix;
-  if (!Line.GameDir.empty())
-    Words += (Words.empty() ? "" : " ") + std::string("--game-dir ") + Line.GameDir;
+  // Appended piece by piece: a sum of temporaries here is what GCC 12 takes
+  // for an overlapping copy (-Wrestrict).
+  const auto Option = [&Words](const char* Name, const std::string& Value) {
+    if (!Value.empty())
+      Words.append(Words.empty() ? "" : " ").append(Name).append(" ").append(Value);
+  };
+  Option("--prefix", Line.Prefix);
+  Option("--game-dir", Line.GameDir);
   return Words;
 }

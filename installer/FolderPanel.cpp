@@ -69,7 +69,8 @@ struct TFolderPath {
       }
       Separator = '\\';
     } else {
-      Root = "/";
+      // Not `= "/"`, which GCC 12 takes for an overlapping copy (-Wrestrict).
+      Root.assign(1, '/');
     }
     while (At < Path.size()) {
       const std::size_t End = std::min(Path.find_first_of("\\/", At), Path.size());
