@@ -96,8 +96,8 @@ TEST_F(PrefixLookAheadTest, TheHostTakesTheLookAheadOnceThenLooksAfresh) {
   HostRegistryClose();
 }
 
-// What the look-ahead would find differs from a search made later: with a
-// prefix chosen, the later one is the search made.
+// With a prefix chosen nothing is looked for ahead: the search, made when
+// asked for, finds a prefix made after a look-ahead would have begun.
 TEST_F(PrefixLookAheadTest, AChosenPrefixIsLookedInAloneWithNothingLookedAhead) {
   Lay();
   for (const bool ByVariable : {true, false}) {
