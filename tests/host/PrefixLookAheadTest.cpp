@@ -10,6 +10,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -94,6 +96,29 @@ TEST_F(PrefixLookAheadTest, TheHostTakesTheLookAheadOnceThenLooksAfresh) {
   HostUsePrefix(Steam(102).string());
   EXPECT_FALSE(HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey));
   HostRegistryClose();
+}
+
+// The threads of this process, the look-ahead's among them while it runs.
+std::size_t Threads() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{}));
+}
+
+// A second look-ahead ends the first, even where it has nothing to look for:
+// what the first read is not taken for what is there now.
+TEST_F(PrefixLookAheadTest, ASecondLookAheadLetsTheFirstGo) {
+  Lay();
+  const std::size_t Alone = Threads();
+  HostLookAhead(THKey::HKEY_LOCAL_MACHINE, GameKey);
+  while (Threads() > Alone)
+    std::this_thread::yield();
+  WriteText(Steam(102) / "system.reg", "WINE REGISTRY Version 2\n");
+  HostUsePrefix(Steam(101).string());
+  HostLookAhead(THKey::HKEY_LOCAL_MACHINE, GameKey);
+  HostUsePrefix(Steam(102).string());
+  EXPECT_FALSE(HostRegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey));
+  HostRegistryClose();
+  HostUsePrefix("");
 }
 
 // With a prefix chosen nothing is looked for ahead: the search, made when
