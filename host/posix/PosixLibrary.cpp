@@ -28,10 +28,11 @@ std::string ProgramFolder(std::string& Why) {
 
 // Entry of the library at Path; nothing, with Why said, when it cannot be loaded.
 TEntry Load(const std::string& Path, const char* Entry, std::string& Why) {
-  // Bound at once, so a library that does not fit says so here and not
-  // half way through the run. Never unloaded: what it registered at exit
-  // stays valid.
-  void* Library = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The window's library is linked to be bound at once, so one that does
+  // not fit says so here and not half way through the run; what it brings
+  // binds as each was linked, as at a program's start, not all at once.
+  // Never unloaded: what it registered at exit stays valid.
+  void* Library = dlopen(Path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!Library) {
     Why = dlerror();
     return nullptr;

@@ -105,6 +105,12 @@ for file in "${elves[@]}"; do
   esac
   [ "$runpath" = "$want" ] || fail "${file#"$TOP"} has the run path \"$runpath\", not $want"
 done
+# The program loads its window's library without binding at once all that
+# the library brings: the library itself binds at once, so one that does
+# not fit the Qt beside it says so as it loads.
+for file in "$WORK/root/usr/$WINDOW_DIR/Quelmar2cz-window.so" "${TOP}$WINDOW_DIR/Quelmar2cz-window.so"; do
+  readelf -d "$file" | grep -q '(FLAGS).*BIND_NOW' || fail "${file#"$WORK/"} is not bound at once as it loads"
+done
 LIBRARIES="${TOP}share/doc/quelmar2cz/LIBRARIES"
 arch=$(dpkg --print-architecture)
 for file in "${TOP}"lib/*.so*; do
