@@ -35,7 +35,7 @@ TSizeRun Measure(const std::string& Program, const std::string& Registry, int Co
       Bytes += static_cast<double>(Entry.file_size());
     }
   return {Count, Bytes,
-          CompareRuns({{Program, "--list-prefixes"}, Cat, {Program, "--status"}}, Runs)};
+          CompareRuns({{Program, "--list-prefixes"}, Cat, {Program, "--status"}}, Runs).Medians};
 }
 
 } // namespace

@@ -54,18 +54,34 @@ template <typename T> T Median(std::vector<T> Values) {
   return Values[Values.size() / 2];
 }
 
-// The medians of Runs alternating starts of each of Programs, after one
-// start each to warm the caches.
-inline std::vector<TRun> CompareRuns(const std::vector<std::vector<std::string>>& Programs,
-                                     int Runs) {
+// Runs rounds of one start of each of Programs, after one start each to
+// warm the caches: the medians of each, and the median of each round's own
+// ratio of two of them, which a machine that slows and speeds over the run
+// sways less than the ratio of the medians. Each round starts with another
+// program, so that none always comes after the same one.
+struct TCompared {
+  std::vector<TRun> Medians;
+  std::vector<std::vector<TRun>> Rounds; // per program, in round order
+
+  double Ratio(std::size_t Of, std::size_t Over) const {
+    std::vector<double> Each;
+    for (std::size_t K = 0; K < Rounds[Of].size(); ++K)
+      Each.push_back(Rounds[Of][K].Milliseconds / Rounds[Over][K].Milliseconds);
+    return Median(Each);
+  }
+};
+
+inline TCompared CompareRuns(const std::vector<std::vector<std::string>>& Programs, int Runs) {
   for (const auto& Program : Programs)
     StartProgram(Program);
-  std::vector<std::vector<TRun>> All(Programs.size());
+  TCompared Compared;
+  Compared.Rounds.resize(Programs.size());
   for (int K = 0; K < Runs; ++K)
-    for (std::size_t P = 0; P < Programs.size(); ++P)
-      All[P].push_back(StartProgram(Programs[P]));
-  std::vector<TRun> Medians;
-  for (const auto& Of : All) {
+    for (std::size_t Turn = 0; Turn < Programs.size(); ++Turn) {
+      const std::size_t P = (Turn + static_cast<std::size_t>(K)) % Programs.size();
+      Compared.Rounds[P].push_back(StartProgram(Programs[P]));
+    }
+  for (const auto& Of : Compared.Rounds) {
     std::vector<double> Times, Cpu;
     std::vector<long> Peaks;
     for (const TRun& Run : Of) {
@@ -73,7 +89,7 @@ inline std::vector<TRun> CompareRuns(const std::vector<std::vector<std::string>>
       Cpu.push_back(Run.CpuMilliseconds);
       Peaks.push_back(Run.PeakKiB);
     }
-    Medians.push_back({Median(Times), Median(Cpu), Median(Peaks)});
+    Compared.Medians.push_back({Median(Times), Median(Cpu), Median(Peaks)});
   }
-  return Medians;
+  return Compared;
 }

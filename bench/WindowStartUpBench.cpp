@@ -1,7 +1,8 @@
 // The program's start-up, exec to the first idle moment after the window was
 // painted, against a bare window of the same size holding one label, in the
-// same run: alternating runs, medians, on the platform the environment gives
-// (offscreen, or an X server). Peak memory of both is printed as well.
+// same run: alternating runs, the median of their ratios round by round, on
+// the platform the environment gives (offscreen, or an X server). Peak
+// memory of both is printed as well.
 //
 //   WindowStartUpBench <program> <baseline> [runs]
 
@@ -17,19 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Gives the start-up's median over the bare window's.
+// Gives the median of the start-up's ratios to the bare window's, round by round.
 double Compare(const char* Case, const std::string& Program, const std::string& Baseline,
                int Runs) {
-  const std::vector<TRun> Medians = CompareRuns({{Program}, {Baseline}}, Runs);
-  const TRun& Run = Medians[0];
-  const TRun& Base = Medians[1];
+  const TCompared Compared = CompareRuns({{Program}, {Baseline}}, Runs);
+  const TRun& Run = Compared.Medians[0];
+  const TRun& Base = Compared.Medians[1];
+  const double Ratio = Compared.Ratio(0, 1);
   std::printf("%-28s start-up %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Run.Milliseconds,
-              Base.Milliseconds, Run.Milliseconds / Base.Milliseconds);
+              Base.Milliseconds, Ratio);
   std::printf("%-28s CPU time %7.1f ms, bare window %7.1f ms: %.2f\n", Case, Run.CpuMilliseconds,
               Base.CpuMilliseconds, Run.CpuMilliseconds / Base.CpuMilliseconds);
   std::printf("%-28s peak RSS %7.1f MiB, bare window %7.1f MiB: +%.1f MiB\n", Case,
               Run.PeakKiB / 1024.0, Base.PeakKiB / 1024.0, (Run.PeakKiB - Base.PeakKiB) / 1024.0);
-  return Run.Milliseconds / Base.Milliseconds;
+  return Ratio;
 }
 
 } // namespace
