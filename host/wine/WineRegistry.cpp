@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <ios>
 #include <memory>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -615,10 +617,54 @@ std::optional<TRegistryKey> WineRegistryFind(std::istream& In, const std::string
   return WineRegistryFindFirst(In, WineRegistryViews(Key));
 }
 
+namespace {
+
+// A registry file read straight from its descriptor, in the chunks the line
+// reader asks for (sgetn, its only way in); a read error raises as a file
+// buffer's does. Opened so that whatever has the file's name cannot hold
+// the start-up: a FIFO without a writer reads as empty and one with a
+// silent writer as an error, where a blocking open or read would wait for
+// ever.
+class TRegistryFile : public std::streambuf {
+public:
+  explicit TRegistryFile(const std::string& Path)
+      : FFd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {}
+  ~TRegistryFile() override {
+    if (FFd >= 0)
+      close(FFd);
+  }
+  TRegistryFile(const TRegistryFile&) = delete;
+  TRegistryFile& operator=(const TRegistryFile&) = delete;
+
+  bool IsOpen() const { return FFd >= 0; }
+
+protected:
+  std::streamsize xsgetn(char* Into, std::streamsize Count) override {
+    std::streamsize Done = 0;
+    while (Done < Count) {
+      const ssize_t Got = read(FFd, Into + Done, static_cast<std::size_t>(Count - Done));
+      if (Got < 0 && errno == EINTR)
+        continue;
+      if (Got < 0)
+        throw std::ios_base::failure(std::strerror(errno));
+      if (Got == 0)
+        break;
+      Done += Got;
+    }
+    return Done;
+  }
+
+private:
+  int FFd;
+};
+
+} // namespace
+
 std::optional<TRegistryKey> WineRegistryRead(const std::string& Prefix, bool Machine,
                                              const std::string& Key) {
-  std::ifstream In(Prefix + (Machine ? "/system.reg" : "/user.reg"), std::ios::binary);
-  if (!In)
+  TRegistryFile File(Prefix + (Machine ? "/system.reg" : "/user.reg"));
+  if (!File.IsOpen())
     return std::nullopt;
+  std::istream In(&File);
   return Machine ? WineRegistryFind(In, Key) : WineRegistryFindFirst(In, {Key});
 }

@@ -5,10 +5,15 @@
 #include "host/wine/WinePath.h"
 #include "tests/host/HostTestSupport.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -120,6 +125,34 @@ TEST_F(RegistryHostTest, OpenFailsWithoutThePrefixOrTheKey) {
   EXPECT_FALSE(Host.RegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey));
   Host.RegistryClose();
   Host.RegistryClose();
+}
+
+// A FIFO in the registry's place, with no writer or with one that writes
+// nothing, is no registry, and looking into it ends at once.
+TEST_F(RegistryHostTest, AFifoInPlaceOfTheRegistryIsNoneAndHoldsNothingUp) {
+  const fs::path Fifo = Prefix.Prefix() / "system.reg";
+  fs::remove(Fifo);
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  for (const bool Writer : {false, true}) {
+    SCOPED_TRACE(Writer ? "a writer that writes nothing" : "no writer");
+    // Read and write: the FIFO has a writer, and this open never waits for a reader.
+    const int Held = Writer ? open(Fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    ASSERT_EQ(Held >= 0, Writer);
+    auto Open = std::async(std::launch::async,
+                           [&] { return Host.RegistryOpen(THKey::HKEY_LOCAL_MACHINE, GameKey); });
+    if (Open.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the registry open waits on the FIFO";
+      // Lets a waiting open or read go: a writer comes, and goes.
+      close(open(Fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      if (Held >= 0)
+        close(Held);
+      Open.wait();
+      return;
+    }
+    EXPECT_FALSE(Open.get());
+    if (Held >= 0)
+      close(Held);
+  }
 }
 
 TEST_F(RegistryHostTest, CurrentUserReadsUserRegInOneView) {
