@@ -2,6 +2,7 @@
 // Q2_PROGRAM, when set, names another binary to test the same way (the one
 // a package installs).
 
+#include "app/QtWindowEntry.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/support/GamePrefix.h"
 #include "tests/support/OtherCopy.h"
@@ -819,35 +820,49 @@ TEST_F(ProgramTest, AProgramAwayFromItsWindowsLibraryOpensTheWindowAllTheSame) {
 }
 
 // Where neither the library nor the program's own copy of it can be
-// loaded, the window says why of each, and the run ends.
+// loaded, the window says why of each, and the run ends: a library that is
+// not there, or one without the window's entry.
 TEST_F(ProgramTest, AWindowThatCannotBeLoadedSaysWhy) {
 #ifdef __SANITIZE_ADDRESS__
   // The sanitizers probe memory through a pipe of their own, which the few
   // descriptors left here do not allow: they would report what is not there.
   GTEST_SKIP() << "a sanitizer build needs descriptors of its own";
 #endif
-  fs::remove(Work / "lib");
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    freopen((Work / "out").c_str(), "w", stdout);
-    freopen((Work / "err").c_str(), "w", stderr);
-    // The loader's own descriptor for the program's C library, and one more:
-    // the copy gets a file in memory and no descriptor to load it through.
-    closefrom(3);
-    const rlimit Few{4, 4};
-    setrlimit(RLIMIT_NOFILE, &Few);
-    execl(Program.c_str(), Program.c_str(), nullptr);
-    _exit(127);
+  const fs::path Library = Work / Q2_WINDOW_DIR / "Quelmar2cz-window.so";
+  const std::pair<bool, const char*> Cases[] = {
+      {false, "Quelmar2cz-window.so: cannot open shared object file"},
+      {true, "undefined symbol: " Q2_QT_WINDOW_ENTRY},
+  };
+  for (const auto& [Other, Why] : Cases) {
+    SCOPED_TRACE(Why);
+    fs::remove_all(Work / "lib");
+    if (Other) {
+      fs::create_directories(Library.parent_path());
+      fs::copy_file(SystemLibrary(), Library);
+    }
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      freopen((Work / "out").c_str(), "w", stdout);
+      freopen((Work / "err").c_str(), "w", stderr);
+      // The loader's own descriptor for the program's C library, and one
+      // more: the copy gets a file in memory and no descriptor to load it
+      // through.
+      closefrom(3);
+      const rlimit Few{4, 4};
+      setrlimit(RLIMIT_NOFILE, &Few);
+      execl(Program.c_str(), Program.c_str(), nullptr);
+      _exit(127);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7) << Status;
+    const std::string Err = ReadText(Work / "err");
+    EXPECT_EQ(Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Err;
+    EXPECT_TRUE(Holds(Err, Why)) << Err;
+    EXPECT_TRUE(Holds(Err, "; its own copy: ")) << Err;
+    EXPECT_TRUE(Holds(Err, "Too many open files")) << Err;
   }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 7) << Status;
-  const std::string Err = ReadText(Work / "err");
-  EXPECT_EQ(Err.rfind("Quelmar2cz: cannot open the window: ", 0), 0u) << Err;
-  EXPECT_TRUE(Holds(Err, "Quelmar2cz-window.so: cannot open shared object file")) << Err;
-  EXPECT_TRUE(Holds(Err, "; its own copy: ")) << Err;
-  EXPECT_TRUE(Holds(Err, "Too many open files")) << Err;
 }
 
 // A game folder whose path the system cannot take is named for what it is.
