@@ -17,10 +17,12 @@ for config in "$@"; do
   CONFIGS+=("$(realpath -e "$config")")
 done
 source "$ROOT/tests/support/tools.sh"
+source "$ROOT/tools/virtual-display.sh"
 require_tools xvfb-run Xvfb xdotool import compare
 
 if [ -z "${Q2_PIXELS_ON_DISPLAY:-}" ]; then
-  exec env Q2_PIXELS_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$PROGRAM" "${CONFIGS[@]}"
+  Q2_PIXELS_ON_DISPLAY=1 on_virtual_display "$0" "$PROGRAM" "${CONFIGS[@]}"
+  exit
 fi
 
 CAPTION="Quelmar 2 : Vestorina  DVD_EN ver.1.0"

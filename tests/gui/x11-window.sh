@@ -11,10 +11,12 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 PROGRAM=$(realpath "${1:?usage: x11-window.sh PROGRAM}")
 source "$ROOT/tests/support/tools.sh"
+source "$ROOT/tools/virtual-display.sh"
 require_tools xvfb-run Xvfb xdotool xprop
 
 if [ -z "${Q2_X11_ON_DISPLAY:-}" ]; then
-  exec env Q2_X11_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$PROGRAM"
+  Q2_X11_ON_DISPLAY=1 on_virtual_display "$0" "$PROGRAM"
+  exit
 fi
 
 CAPTION="Quelmar 2 : Vestorina  DVD_EN ver.1.0"

@@ -14,13 +14,15 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=$(cd "${1:?usage: minimal-root.sh BUILD_DIR}" && pwd)
 source "$ROOT/tests/support/tools.sh"
+source "$ROOT/tools/virtual-display.sh"
 require_tools debootstrap gpgv chroot unshare setpriv tar xvfb-run Xvfb xauth weston timeout
 require_root
 
 # The X display for the xcb platform; the root shares this machine's network,
 # so the server's abstract socket reaches into it.
 if [ -z "${Q2_ROOT_ON_DISPLAY:-}" ]; then
-  exec env Q2_ROOT_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$BUILD"
+  Q2_ROOT_ON_DISPLAY=1 on_virtual_display "$0" "$BUILD"
+  exit
 fi
 
 TGZ=$(ls "$BUILD"/packages/*.tar.gz)
