@@ -29,8 +29,8 @@ class TLineReader {
 public:
   // The block is left unfilled: a start-up reads hundreds of small
   // registries, and every byte used is read first.
-  explicit TLineReader(std::istream& In)
-      : FSource(In ? In.rdbuf() : nullptr),
+  explicit TLineReader(std::streambuf* Source)
+      : FSource(Source),
         FChunk(std::make_unique_for_overwrite<char[]>(ChunkSize)) {}
 
   // The next line without its end; false past the last. Cut tells that the
@@ -532,9 +532,25 @@ std::vector<std::string> WineRegistryViews(const std::string& Key) {
   return {Wow32, Native};
 }
 
-std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
-                                                  const std::vector<std::string>& Keys) {
-  TLineReader Reader(In);
+struct TRegistryQuery::TPlan {
+  std::vector<std::string> Wanted;
+  std::vector<TSectionFilter> Filters;
+};
+
+TRegistryQuery::TRegistryQuery(const std::vector<std::string>& Keys) {
+  auto Plan = std::make_unique<TPlan>();
+  for (const std::string& Key : Keys) {
+    Plan->Wanted.push_back(NormalKey(Key));
+    Plan->Filters.emplace_back(Plan->Wanted.back());
+  }
+  FPlan = std::move(Plan);
+}
+
+TRegistryQuery::TRegistryQuery(TRegistryQuery&&) noexcept = default;
+TRegistryQuery::~TRegistryQuery() = default;
+
+std::optional<TRegistryKey> TRegistryQuery::FindFirst(std::streambuf* Source) const {
+  TLineReader Reader(Source);
   std::string Line;
   bool Cut = false;
   if (!Reader.Next(Line, Cut) || Cut)
@@ -544,14 +560,10 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
   if (Line != "WINE REGISTRY Version 2")
     return std::nullopt;
 
+  const std::vector<std::string>& Wanted = FPlan->Wanted;
+  const std::vector<TSectionFilter>& Filters = FPlan->Filters;
   std::optional<TRegistryKey> Best;
-  std::size_t BestRank = Keys.size();
-  std::vector<std::string> Wanted;
-  std::vector<TSectionFilter> Filters;
-  for (const std::string& Key : Keys) {
-    Wanted.push_back(NormalKey(Key));
-    Filters.emplace_back(Wanted.back());
-  }
+  std::size_t BestRank = Wanted.size();
   const auto SurelyOther = [&](std::string_view Section) {
     for (std::size_t Rank = 0; Rank < BestRank; ++Rank)
       if (!Filters[Rank].SurelyOther(Section))
@@ -613,6 +625,11 @@ std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
   return Best;
 }
 
+std::optional<TRegistryKey> WineRegistryFindFirst(std::istream& In,
+                                                  const std::vector<std::string>& Keys) {
+  return TRegistryQuery(Keys).FindFirst(In ? In.rdbuf() : nullptr);
+}
+
 std::optional<TRegistryKey> WineRegistryFind(std::istream& In, const std::string& Key) {
   return WineRegistryFindFirst(In, WineRegistryViews(Key));
 }
@@ -658,6 +675,21 @@ private:
   int FFd;
 };
 
+// The query of this thread's last read: a search reads one key in the
+// registries of many prefixes.
+const TRegistryQuery& QueryOf(bool Machine, const std::string& Key) {
+  struct TLast {
+    bool Machine;
+    std::string Key;
+    TRegistryQuery Query;
+  };
+  thread_local std::optional<TLast> Last;
+  if (!Last || Last->Machine != Machine || Last->Key != Key)
+    Last.emplace(
+        TLast{Machine, Key, TRegistryQuery(Machine ? WineRegistryViews(Key) : std::vector{Key})});
+  return Last->Query;
+}
+
 } // namespace
 
 std::optional<TRegistryKey> WineRegistryRead(const std::string& Prefix, bool Machine,
@@ -665,6 +697,5 @@ std::optional<TRegistryKey> WineRegistryRead(const std::string& Prefix, bool Mac
   TRegistryFile File(Prefix + (Machine ? "/system.reg" : "/user.reg"));
   if (!File.IsOpen())
     return std::nullopt;
-  std::istream In(&File);
-  return Machine ? WineRegistryFind(In, Key) : WineRegistryFindFirst(In, {Key});
+  return QueryOf(Machine, Key).FindFirst(&File);
 }

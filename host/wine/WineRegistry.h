@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,22 @@ struct TRegistryKey {
 // The names Key has in the registry views, most wanted first: for a key under
 // Software the 32-bit view (Software\Wow6432Node\...), then the key as given.
 std::vector<std::string> WineRegistryViews(const std::string& Key);
+
+// Keys to look for in registry files, in order of preference, made ready
+// once: a search reads one key in the registries of many prefixes.
+class TRegistryQuery {
+public:
+  explicit TRegistryQuery(const std::vector<std::string>& Keys);
+  TRegistryQuery(TRegistryQuery&&) noexcept;
+  ~TRegistryQuery();
+
+  // As WineRegistryFindFirst with the keys, reading Source (none: nothing).
+  std::optional<TRegistryKey> FindFirst(std::streambuf* Source) const;
+
+private:
+  struct TPlan;
+  std::unique_ptr<const TPlan> FPlan;
+};
 
 // The first of Keys (in order of preference) that the registry file on In
 // holds; key names compared ignoring case. Nothing when In is not a Wine

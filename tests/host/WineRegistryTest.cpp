@@ -199,6 +199,40 @@ TEST_F(RegistryHostTest, ThirtyTwoBitViewWins) {
   EXPECT_EQ(Host.RegistryReadString("Path"), "yes");
 }
 
+// Reads of one key in many registries share what is made of the key: each
+// read still takes the views of its own hive and key, in any order.
+TEST_F(RegistryHostTest, EachReadLooksForItsOwnKeyInItsOwnViews) {
+  PutSystemRegText(Header + NativeSection + "\"Path\"=\"machine native\"\n\n" + Wow32Section +
+                   "\"Path\"=\"machine 32-bit\"\n\n[Software\\\\Other] 1\n\"Path\"=\"other\"\n");
+  WriteText(Prefix.Prefix() / "user.reg",
+            "WINE REGISTRY Version "
+            "2\n\n[Software\\\\Wow6432Node\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0] 1\n"
+            "\"Path\"=\"user stray\"\n\n[Software\\\\Faltrix\\\\Quelmare2DVD_EN\\\\1.0] 1\n"
+            "\"Path\"=\"user\"\n");
+  struct TRead {
+    THKey Hive;
+    std::string Key;
+    const char* Path;
+  };
+  const TRead Reads[] = {
+      {THKey::HKEY_LOCAL_MACHINE, GameKey, "machine 32-bit"},
+      {THKey::HKEY_CURRENT_USER, GameKey, "user"},
+      {THKey::HKEY_LOCAL_MACHINE, GameKey, "machine 32-bit"},
+      {THKey::HKEY_LOCAL_MACHINE, "Software\\Other", "other"},
+      {THKey::HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\Faltrix\\Quelmare2DVD_EN\\1.0",
+       "machine 32-bit"},
+      {THKey::HKEY_LOCAL_MACHINE, "Software\\Faltrix\\Quelmare2DVD_EN\\1.0\\Sub", nullptr},
+      {THKey::HKEY_CURRENT_USER, GameKey, "user"},
+  };
+  for (const TRead& Read : Reads) {
+    SCOPED_TRACE(Read.Key);
+    ASSERT_EQ(Host.RegistryOpen(Read.Hive, Read.Key), Read.Path != nullptr);
+    if (Read.Path) {
+      EXPECT_EQ(Host.RegistryReadString("Path"), Read.Path);
+    }
+  }
+}
+
 TEST_F(RegistryHostTest, ReadStringByType) {
   struct TCase {
     std::string Line;
