@@ -113,7 +113,6 @@ TPosixFolderView::TPlace TPosixFolderView::Place(std::string_view Path) {
   const std::string_view Key = Path.substr(0, Last + 1);
   if (const auto Known = FNatives.find(Key); Known != FNatives.end()) {
     Found.Mapped = true;
-    Found.FolderNative = Known->second;
     Found.Folder = &FolderAt(Known->second);
     return Found;
   }
@@ -123,12 +122,13 @@ TPosixFolderView::TPlace TPosixFolderView::Place(std::string_view Path) {
   if (!Native)
     return Found;
   Found.Mapped = true;
-  Found.FolderNative = *Native;
   // Where a folder is not there yet, another spelling of it may be made:
   // it is looked for afresh each time until it is there.
   if (Exists) {
     Found.Folder = &FolderAt(*Native);
     FNatives.emplace(std::string(Key), std::move(*Native));
+  } else {
+    Found.Missing = std::move(*Native);
   }
   return Found;
 }
@@ -214,9 +214,9 @@ std::optional<std::string> TPosixFolderView::Native(const std::string& Path) {
   if (!At.Mapped)
     return WineNativePath(Path);
   if (At.Name.empty()) // the folder itself, its trailing separator kept
-    return At.FolderNative == "/" ? At.FolderNative : At.FolderNative + "/";
+    return At.FolderNative() == "/" ? At.FolderNative() : At.FolderNative() + "/";
   if (!At.Folder) // nothing is in a folder that is not there
-    return Join(At.FolderNative, At.Name);
+    return Join(At.Missing, At.Name);
   return Join(At.Folder->Native, Resolve(*At.Folder, At.Name).Spelling);
 }
 
@@ -226,7 +226,7 @@ std::optional<std::string> TPosixFolderView::NativeAsSpelled(const std::string& 
     return Native(Path);
   const TPlace At = Place(Path);
   if (At.Mapped)
-    return Join(At.FolderNative, At.Name);
+    return Join(At.FolderNative(), At.Name);
   const auto Folder = WineNativePath(Path.substr(0, Last + 1));
   if (!Folder)
     return std::nullopt;

@@ -94,8 +94,10 @@ private:
   struct TPlace {
     bool Mapped = false;
     TFolder* Folder = nullptr;
-    std::string FolderNative;
+    std::string Missing; // the folder's native path where it is not there
     std::string_view Name;
+    // The folder's native path.
+    const std::string& FolderNative() const { return Folder ? Folder->Native : Missing; }
   };
   TPlace Place(std::string_view Path);
   // The folder a key (a path up to its last separator) stands for: its
