@@ -223,6 +223,7 @@ TEST_F(RegistryHostTest, EachReadLooksForItsOwnKeyInItsOwnViews) {
        "machine 32-bit"},
       {THKey::HKEY_LOCAL_MACHINE, "Software\\Faltrix\\Quelmare2DVD_EN\\1.0\\Sub", nullptr},
       {THKey::HKEY_CURRENT_USER, GameKey, "user"},
+      {THKey::HKEY_CURRENT_USER, "\\Software\\\\Faltrix\\Quelmare2DVD_EN\\1.0\\", "user"},
   };
   for (const TRead& Read : Reads) {
     SCOPED_TRACE(Read.Key);
