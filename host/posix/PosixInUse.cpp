@@ -64,23 +64,36 @@ private:
 // One attempt at a write lease on a descriptor of this call's own, given
 // back at once. The attempt breaks nobody's lease; the open for reading
 // would break only a write lease, which another holder keeps no longer
-// than this one does.
-TUse LeaseTest(TPosixCalls& Calls, const std::string& Native, const TFileId& File) {
-  int Fd;
-  do
-    Fd = open(Native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd < 0)
-    return errno == EWOULDBLOCK ? TUse::Held : TUse::Unknown;
+// than this one does. File is the file looked at, or, where none was, the
+// one the open found; a name that is no plain file now is no file in use.
+TUse LeaseTest(TPosixCalls& Calls, const std::string& Native, TFileId& File) {
+  const int Fd = Calls.Open(Native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   struct stat Info;
+  if (Fd < 0) {
+    if (errno == EWOULDBLOCK)
+      return TUse::Held;
+    // What cannot be opened is looked at instead, for the search to know it by.
+    if (File.second == 0 && stat(Native.c_str(), &Info) == 0 && S_ISREG(Info.st_mode))
+      File = TFileId(Info.st_dev, Info.st_ino);
+    return TUse::Unknown;
+  }
   TUse Use = TUse::Unknown;
-  // Another file than the one looked at has the name now: the search decides.
-  if (fstat(Fd, &Info) == 0 && TFileId(Info.st_dev, Info.st_ino) == File) {
-    // Closing the descriptor gives a lease taken back.
-    if (Calls.Lease(Fd, F_WRLCK) == 0)
+  if (fstat(Fd, &Info) == 0) {
+    const TFileId Opened(Info.st_dev, Info.st_ino);
+    if (File.second == 0 && !S_ISREG(Info.st_mode)) {
       Use = TUse::Free;
-    else if (errno == EAGAIN)
-      Use = TUse::Held;
+    } else {
+      if (File.second == 0)
+        File = Opened;
+      // Another file than the one looked at has the name now: the search decides.
+      if (Opened == File) {
+        // Closing the descriptor gives a lease taken back.
+        if (Calls.Lease(Fd, F_WRLCK) == 0)
+          Use = TUse::Free;
+        else if (errno == EAGAIN)
+          Use = TUse::Held;
+      }
+    }
   }
   close(Fd);
   return Use;
@@ -165,7 +178,11 @@ std::string TPosixHost::FirstInUse(const std::vector<std::string>& Paths) {
   for (std::size_t K = 0; K < Paths.size(); ++K) {
     const auto Native = this->Native(Paths[K]);
     struct stat Info;
-    if (Native && stat(Native->c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) {
+    // Nothing but a plain file is ever opened: a name the view has just
+    // seen as one needs no look of its own, the open's tells which file it is.
+    if (Native && FView.PlainFile(Paths[K])) {
+      Natives[K] = *Native;
+    } else if (Native && stat(Native->c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) {
       Files[K] = TFileId(Info.st_dev, Info.st_ino);
       Natives[K] = *Native;
     }
@@ -178,7 +195,7 @@ std::string TPosixHost::FirstInUse(const std::vector<std::string>& Paths) {
   {
     const TIgnoredSigio Ignored;
     for (std::size_t K = 0; K < Files.size() && First == Paths.size(); ++K) {
-      if (Files[K].second == 0)
+      if (Natives[K].empty())
         continue;
       const TUse Use = LeaseTest(FDisk.Calls(), Natives[K], Files[K]);
       if (Use == TUse::Held)

@@ -13,17 +13,30 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Leases as a file system gives them: granted, or refused with Refusal.
+// Leases as a file system gives them: granted, or refused with Refusal;
+// and opens for reading refused with OpenRefusal, as a file this user may
+// not read is.
 class TLeaseCalls : public TPosixCalls {
 public:
   int Refusal = 0;
+  int OpenRefusal = 0;
   int Taken = 0;
+  std::vector<std::string> Opened;
+  int Open(const char* Path, int Flags, mode_t Mode) override {
+    Opened.push_back(Path);
+    if (OpenRefusal != 0 && (Flags & O_ACCMODE) == O_RDONLY) {
+      errno = OpenRefusal;
+      return -1;
+    }
+    return TPosixCalls::Open(Path, Flags, Mode);
+  }
   int Lease(int Fd, int Type) override {
     if (Refusal != 0) {
       errno = Refusal;
@@ -53,13 +66,21 @@ ino_t InodeOf(const fs::path& Path) {
   return Info.st_ino;
 }
 
-class PosixInUseTest : public ::testing::TestWithParam<int> {
+// Each way leases answer, with no view open and in one: there, a name the
+// view has seen as a plain file is opened without a look of its own.
+class PosixInUseTest : public ::testing::TestWithParam<std::tuple<int, bool>> {
 protected:
   void SetUp() override {
     WritePlaceholder(Temp / "Qm2.dei", 2563, 1);
     WritePlaceholder(Temp / "Qm2.msg", 10161, 2);
-    Calls.Refusal = GetParam();
+    Calls.Refusal = std::get<0>(GetParam());
     Host.UseCalls(&Calls);
+    if (std::get<1>(GetParam()))
+      Host.OpenView();
+  }
+  void TearDown() override {
+    if (std::get<1>(GetParam()))
+      Host.CloseView();
   }
   std::vector<std::string> Paths() const {
     return {(Temp / "Qm2.dei").string(), (Temp / "QM2.MSG").string()};
@@ -70,8 +91,12 @@ protected:
   TPosixHost Host;
 };
 
-std::string RefusalName(const ::testing::TestParamInfo<int>& Info) {
-  return Info.param == 0 ? "Leases" : Info.param == EINVAL ? "LeasesRefused" : "NotTheOwner";
+std::string WayName(const ::testing::TestParamInfo<std::tuple<int, bool>>& Info) {
+  const int Refusal = std::get<0>(Info.param);
+  return std::string(Refusal == 0        ? "Leases"
+                     : Refusal == EINVAL ? "LeasesRefused"
+                                         : "NotTheOwner") +
+         (std::get<1>(Info.param) ? "InAView" : "");
 }
 
 } // namespace
@@ -97,7 +122,7 @@ TEST_P(PosixInUseTest, ALeaseIsGivenBackAtOnce) {
   EXPECT_EQ(Host.FirstInUse(Paths()), "");
   EXPECT_TRUE(LeasesOn(InodeOf(Temp / "Qm2.dei")).empty());
   EXPECT_TRUE(LeasesOn(InodeOf(Temp / "Qm2.msg")).empty());
-  if (GetParam() == 0) {
+  if (std::get<0>(GetParam()) == 0) {
     EXPECT_EQ(Calls.Taken, 2);
   }
 }
@@ -119,7 +144,45 @@ TEST_P(PosixInUseTest, AnotherProgramsLeaseIsNotBroken) {
   EXPECT_NE(Leases[0].find("ACTIVE"), std::string::npos) << Leases[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PosixInUseTest, ::testing::Values(0, EINVAL, EACCES), RefusalName);
+// A file that cannot be opened is looked for among the processes' files all
+// the same, whether a view has seen it or not.
+TEST_P(PosixInUseTest, AFileThatCannotBeOpenedIsFoundByWhatItIs) {
+  Calls.OpenRefusal = EACCES;
+  EXPECT_EQ(Host.FirstInUse(Paths()), "");
+  const std::string Held = (Temp / "Qm2.msg").string();
+  THoldingChild Child([&] { return open(Held.c_str(), O_RDONLY) >= 0; });
+  ASSERT_TRUE(Child.Holding());
+  EXPECT_EQ(Host.FirstInUse(Paths()), Paths()[1]);
+}
+
+// Whatever else a name is, the check never opens it: a device's open may
+// do something of its own.
+TEST_P(PosixInUseTest, NothingButAPlainFileIsOpened) {
+  fs::create_directories(Temp / "Folder");
+  ASSERT_EQ(mkfifo((Temp / "Fifo").c_str(), 0600), 0);
+  fs::create_symlink("Fifo", Temp / "Link");
+  const auto In = [&](const char* Name) { return (Temp / Name).string(); };
+  EXPECT_EQ(Host.FirstInUse({In("Folder"), In("Fifo"), In("Link"), In("Missing"), In("Qm2.dei")}),
+            "");
+  EXPECT_EQ(Calls.Opened, std::vector<std::string>{In("Qm2.dei")});
+}
+
+// What the view took for a plain file and is something else by the time it
+// is opened is no file in use, as a name that was never a plain file is not.
+TEST_P(PosixInUseTest, ANameThatIsNoPlainFileWhenOpenedIsNoFileInUse) {
+  EXPECT_EQ(Host.FirstInUse(Paths()), "");
+  fs::remove(Temp / "Qm2.msg");
+  ASSERT_EQ(mkfifo((Temp / "Qm2.msg").c_str(), 0600), 0);
+  // A writer waiting on the FIFO holds it open: not the game's file for all that.
+  THoldingChild Writer([&] { return open((Temp / "Qm2.msg").c_str(), O_RDWR) >= 0; });
+  ASSERT_TRUE(Writer.Holding());
+  EXPECT_EQ(Host.FirstInUse(Paths()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PosixInUseTest,
+                         ::testing::Combine(::testing::Values(0, EINVAL, EACCES),
+                                            ::testing::Bool()),
+                         WayName);
 
 // Another program that opens the file just while the check holds its lease
 // waits for it: the break it sends this process ends nothing, and once the
