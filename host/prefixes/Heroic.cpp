@@ -19,11 +19,9 @@ void FromSettings(const nlohmann::json& Settings, const TPrefixPlaces& Places, T
   if (!Settings.is_object() || !Settings.contains("winePrefix") ||
       !Settings["winePrefix"].is_string())
     return;
+  // A Proton prefix is found in its pfx/ as any other.
   const std::string Prefix = ExpandHome(Settings["winePrefix"].get<std::string>(), Places.Home);
-  const auto Version = Settings.find("wineVersion");
-  const bool Proton = Version != Settings.end() && Version->is_object() &&
-                      Version->contains("type") && (*Version)["type"] == "proton";
-  List.Add(Proton ? Prefix + "/pfx" : Prefix, "Heroic: " + LastName(Prefix));
+  List.Add(Prefix, "Heroic: " + LastName(Prefix));
 }
 
 // File's JSON object; a null value when it is missing or is none.

@@ -50,27 +50,24 @@ std::vector<std::string> ListedLibraries(const std::string& Root) {
 
 void FindSteamPrefixes(const TPrefixPlaces& Places, TPrefixList& List) {
   const std::string& Home = Places.Home;
-  const std::string Flatpak = Home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam";
   std::vector<std::string> Roots;
   if (!Places.SteamDir.empty())
     Roots.push_back(Places.SteamDir);
   for (const char* Below :
        {"/.steam/steam", "/.steam/root", "/.local/share/Steam", "/.steam/debian-installation"})
     Roots.push_back(Home + Below);
-  Roots.push_back(Flatpak);
+  Roots.push_back(Home + "/.var/app/com.valvesoftware.Steam/.local/share/Steam");
   Roots.push_back(Home + "/snap/steam/common/.local/share/Steam");
 
   for (const std::string& Root : Roots) {
     const auto RootReal = RealPath(Root);
     if (!RootReal)
       continue;
+    // A Flatpak Steam lists its own folder by the path its sandbox gives it,
+    // ~/.local/share/Steam: here another root, looked in already.
     std::vector<std::string> Libraries = {Root};
-    for (const std::string& Listed : ListedLibraries(Root)) {
-      const std::string Library = WithoutTrailingSlash(Listed);
-      // Inside its sandbox the Flatpak Steam sees its own folder as this.
-      Libraries.push_back(Root == Flatpak && Library == Home + "/.local/share/Steam" ? Flatpak
-                                                                                     : Library);
-    }
+    for (const std::string& Listed : ListedLibraries(Root))
+      Libraries.push_back(WithoutTrailingSlash(Listed));
     for (const std::string& Library : Libraries) {
       const std::string Where = RealPath(Library) == RootReal ? "" : " on " + Library;
       for (const char* Apps : AppsFolders) {

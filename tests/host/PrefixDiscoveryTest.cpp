@@ -118,6 +118,12 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
          M::MakePrefix(H.Home() / "Games/quelmar-2");
        },
        {{"home/Games/quelmar-2", "Lutris: quelmar-2"}}},
+      {"Lutris, a game file named without an id",
+       [&](M& H) {
+         H.PutLauncherFile(Lutris, H.Home() / ".config/lutris/games/quelmar-ii.yml");
+         M::MakePrefix(H.Home() / "Games/quelmar-2");
+       },
+       {{"home/Games/quelmar-2", "Lutris: quelmar-ii"}}},
       {"Lutris keeping its games in its data folder",
        [&](M& H) {
          H.PutLauncherFile(Lutris, H.Home() / ".local/share/lutris/games" / Lutris);
@@ -168,6 +174,15 @@ TEST(PrefixDiscovery, EachLauncherIsFoundWithItsLabel) {
       {"Heroic's default prefix, in its own config.json",
        [](M& H) {
          H.PutLauncherFile("config.json", H.Home() / ".config/heroic/config.json",
+                           H.Outside() / "HeroicDefault");
+         M::MakePrefix(H.Outside() / "HeroicDefault");
+       },
+       {{"disk/HeroicDefault", "Heroic: HeroicDefault"}}},
+      {"Heroic as a Flatpak, its default prefix in its own config.json",
+       [](M& H) {
+         H.PutLauncherFile("config.json",
+                           H.Home() /
+                               ".var/app/com.heroicgameslauncher.hgl/config/heroic/config.json",
                            H.Outside() / "HeroicDefault");
          M::MakePrefix(H.Outside() / "HeroicDefault");
        },
@@ -297,9 +312,14 @@ TEST(PrefixDiscovery, ALauncherFileThatCannotBeUsedIsPassedOver) {
       {"a prefix that is a map", Lutris, "game:\n  prefix: {a: b}\n"},
       {"a broken bottle.yml", Bottle, "Name: [\n"},
       {"a broken json", Heroic, "{\"q2\": {\"winePrefix\": "},
+      {"a prefix that is no text", Heroic, "{\"q2\": {\"winePrefix\": 3}}"},
       {"a json of the wrong shape", Heroic, "[1, 2, {\"winePrefix\": 3}]"},
       {"a broken vdf", Steam, "\"libraryfolders\" { \"0\" { \"path\" \"/x"},
       {"a vdf listing nowhere", Steam, "\"libraryfolders\" { \"1\" \"/nowhere\" \"2\" \"\" }"},
+      // A library at @HOME@/lib holds a prefix: only a list of libraries leads there.
+      {"a vdf of another kind", Steam, "\"installconfigstore\" { \"1\" \"@HOME@/lib\" }"},
+      {"a vdf naming a library by no number", Steam,
+       "\"libraryfolders\" { \"label\" \"@HOME@/lib\" }"},
       {"a huge file", Lutris, "game:\n  prefix: ~/q2\n" + std::string(5 << 20, '#')},
   };
   for (const TCase& Case : Cases) {
@@ -308,11 +328,33 @@ TEST(PrefixDiscovery, ALauncherFileThatCannotBeUsedIsPassedOver) {
     TFakeHome::MakePrefix(Home.Home() / ".wine");
     TFakeHome::MakePrefix(Home.Home() / "q2");
     TFakeHome::MakePrefix(Home.Home() / ".local/share/bottles/bottles/Q2-not");
+    TFakeHome::MakePrefix(Home.Home() / "lib/steamapps/compatdata/1/pfx");
     fs::create_directories((Home.Home() / Case.File).parent_path());
-    WriteText(Home.Home() / Case.File, Case.Content);
+    std::string Content = Case.Content;
+    if (const auto At = Content.find("@HOME@"); At != std::string::npos)
+      Content.replace(At, 6, Home.Home().string());
+    WriteText(Home.Home() / Case.File, Content);
     EXPECT_EQ(Relative(Home, DiscoverWinePrefixes(Home.Places())),
               (std::vector<TExpected>{{"home/.wine", "Wine"}}));
   }
+}
+
+// A variable moves a launcher's place only when it names an absolute path,
+// as the XDG rules say of theirs.
+TEST(PrefixDiscovery, TheEnvironmentMovesAPlaceOnlyByAnAbsolutePath) {
+  TFakeHome Home;
+  TFakeHome::MakePrefix(Home.Outside() / "Steam/steamapps/compatdata/5/pfx");
+  setenv("STEAM_DIR", (Home.Outside() / "Steam/").c_str(), 1);
+  TFakeHome::MakePrefix(Home.Home() / ".local/share/wineprefixes/q2");
+  setenv("XDG_DATA_HOME", "share", 1);
+  fs::create_directories(Home.Home() / "share/wineprefixes");
+  const fs::path Here = fs::current_path();
+  fs::current_path(Home.Home());
+  const auto Found = DiscoverWinePrefixes(Home.Places());
+  fs::current_path(Here);
+  EXPECT_EQ(Relative(Home, Found),
+            (std::vector<TExpected>{{"home/.local/share/wineprefixes/q2", "winetricks: q2"},
+                                    {"disk/Steam/steamapps/compatdata/5/pfx", "Steam 5"}}));
 }
 
 TEST(PrefixDiscovery, SpecialFilesAndLinkLoopsArePassedOver) {
