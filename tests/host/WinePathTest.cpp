@@ -3,6 +3,8 @@
 #include "tests/host/HostTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -89,7 +91,35 @@ TEST_F(WinePathTest, NetworkSharesGoThroughDosdevicesUnc) {
       // Above the share's root is still its root, as on Windows.
       {"\\\\server\\games\\..\\..\\Čaba Quelmar 2", Game},
       {"\\\\server\\games\\Nový\\", C + "/Hry/Nový/"},
+      // A server or a share named ".." leads out of unc/ nowhere.
+      {"\\\\..\\c:\\Hry", std::nullopt},
+      {"\\\\server\\..\\c:", std::nullopt},
   });
+}
+
+// The drive's folder is known again as soon as its link leads elsewhere,
+// however quickly the link was made anew and whatever it now names.
+TEST_F(WinePathTest, ADriveLinkMadeAnewIsFollowedAtOnce) {
+  const fs::path Link = Prefix.Prefix() / "dosdevices" / "c:";
+  fs::create_directories(Prefix.Prefix() / "drive_d" / "Hry");
+  const std::string D = fs::canonical(Prefix.Prefix() / "drive_d").string();
+  struct TStep {
+    const char* Target; // nullptr: no link at all
+    std::optional<std::string> Expected;
+  };
+  const TStep Steps[] = {{"../drive_c", C + "/Hry"},
+                         {"../drive_d", D + "/Hry"},
+                         {nullptr, std::nullopt},
+                         {"../drive_c", C + "/Hry"},
+                         {Prefix.Prefix().c_str(), Prefix.Prefix().string() + "/Hry"},
+                         {"../drive_d", D + "/Hry"}};
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.Target ? Step.Target : "no link");
+    fs::remove(Link);
+    if (Step.Target)
+      fs::create_directory_symlink(Step.Target, Link);
+    EXPECT_EQ(WineNativePath("C:\\Hry"), Step.Expected);
+  }
 }
 
 // Each letter of the English and the Czech alphabet found on the disk
@@ -196,6 +226,9 @@ TEST(WinePrefixTest, ComesFromWineprefixElseHome) {
       {"/srv/games/pfx//", "/home/u", "/srv/games/pfx"},
       {std::nullopt, "/home/u", "/home/u/.wine"},
       {"", "/home/u/", "/home/u/.wine"},
+      {"/", "/home/u", "/"},
+      // An empty HOME is none: the home is the user's own.
+      {std::nullopt, "", std::string(getpwuid(getuid())->pw_dir) + "/.wine"},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Expected);
