@@ -42,6 +42,9 @@ TEST(SteamVdf, ReadsTheFormsSteamWrites) {
       {"several top-level entries, CR LF", "\"a\" \"1\"\r\n\"b\" \"2\"\r\n", "a=1;b=2;"},
       {"nothing at all", "", ""},
       {"empty strings", "\"\" \"\"", "=;"},
+      {"brackets in a quoted value, or in a bare one left open", "\"a\" \"[x]\" b [y",
+       "a=[x];b=[y;"},
+      {"bare words ended by a tab, a CR or a quote", "a\tb\rc\"d\"", "a=b;c=d;"},
       {"a UTF-8 byte-order mark before the first key", "\xEF\xBB\xBF\"a\" { \"b\" \"c\" }",
        "a{b=c;}"},
   };
@@ -81,4 +84,6 @@ TEST(SteamVdf, ChildrenAreFoundIgnoringCase) {
   ASSERT_NE(Path, nullptr);
   EXPECT_EQ(Path->Value, "/a");
   EXPECT_EQ(Nodes->front().Child("label"), nullptr);
+  EXPECT_EQ(Nodes->front().Child("pat"), nullptr);
+  EXPECT_EQ(Nodes->front().Child("paths"), nullptr);
 }
