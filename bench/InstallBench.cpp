@@ -254,10 +254,13 @@ BENCHMARK(Restore)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(RestoreBaseline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(InUseCheck)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+// The medians of both sides, and the ratio: of those medians, or where
+// each round pairs two runs, the median of the rounds' own ratios.
 struct TRatio {
   double Ours = 0;
   double Base = 0;
   bool Done = false;
+  double Value = Ours / Base;
 };
 
 double Median(std::vector<double> Values) {
@@ -290,7 +293,7 @@ void PrintRatio(const std::string& Name, const TRatio& Ratio, int Rounds) {
   if (Ratio.Done)
     std::printf("%s against the same by hand, medians of %d rounds in turns: %.0f us / %.0f us = "
                 "%.2f\n",
-                Name.c_str(), Rounds, Ratio.Ours, Ratio.Base, Ratio.Ours / Ratio.Base);
+                Name.c_str(), Rounds, Ratio.Ours, Ratio.Base, Ratio.Value);
   else
     std::printf("%s: the handler did not complete\n", Name.c_str());
 }
@@ -320,8 +323,7 @@ std::string Cell(const TRatio& Ratio) {
   char Text[64];
   if (!Ratio.Done)
     return "not done";
-  std::snprintf(Text, sizeof Text, "%.2f (%.0f/%.0f us)", Ratio.Ours / Ratio.Base, Ratio.Ours,
-                Ratio.Base);
+  std::snprintf(Text, sizeof Text, "%.2f (%.0f/%.0f us)", Ratio.Value, Ratio.Ours, Ratio.Base);
   return Text;
 }
 
@@ -430,11 +432,20 @@ TProcessRun RunProcess(const std::vector<std::string>& Arguments, int Expected =
   return {Took, Micro(Usage.ru_utime) + Micro(Usage.ru_stime)};
 }
 
-// The wall and CPU ratios of runs taken in turns, ours at [1].
+// The wall and CPU ratios of runs taken in turns, ours at [1]: each round
+// runs both, one right after the other, so its own ratio is what a busy
+// machine sways least.
 struct TProcessRatio {
   TRatio Wall;
   TRatio Cpu;
 };
+
+TRatio RoundRatio(const std::vector<double> (&Times)[2], bool Done) {
+  std::vector<double> Each;
+  for (std::size_t K = 0; K < Times[1].size(); ++K)
+    Each.push_back(Times[1][K] / Times[0][K]);
+  return {Median(Times[1]), Median(Times[0]), Done, Median(Each)};
+}
 
 TProcessRatio Ratios(const std::vector<TProcessRun> (&Runs)[2]) {
   std::vector<double> Wall[2], Cpu[2];
@@ -445,7 +456,7 @@ TProcessRatio Ratios(const std::vector<TProcessRun> (&Runs)[2]) {
       Wall[Side].push_back(Run.Wall);
       Cpu[Side].push_back(Run.Cpu);
     }
-  return {{Median(Wall[1]), Median(Wall[0]), Done}, {Median(Cpu[1]), Median(Cpu[0]), Done}};
+  return {RoundRatio(Wall, Done), RoundRatio(Cpu, Done)};
 }
 
 #ifdef Q2_PROGRAM_FILE
@@ -497,9 +508,10 @@ TProcessRatio StartRatio(int Rounds) {
 }
 
 void PrintProcessTable() {
-  const int Rounds = 15;
-  std::printf("\nThe program's process against a C process doing the same file work, medians "
-              "of %d rounds in turns (10 other files); wall time, then CPU time:\n",
+  const int Rounds = 31;
+  std::printf("\nThe program's process against a C process doing the same file work, the "
+              "median of %d rounds' ratios, each round both in turns (10 other files); the "
+              "medians of each in brackets; wall time, then CPU time:\n",
               Rounds);
   std::printf("%-24s %-28s %-28s\n", "processes on the machine", "--install", "--restore");
   for (const int Total : {350, 3000}) {
