@@ -168,4 +168,8 @@ TEST(TBinList, WritingItemsKeepsTheOwnCollectionAndCopiesTheItems) {
   // The copy holds bytes of its own: a change to the source's is not seen.
   static_cast<unsigned char*>(Original.Memory())[4] ^= 0xFF;
   EXPECT_EQ(Bytes(*Copy.Items()->ItemAt(3)->ItemData()), Stored);
+  // Its own items written to it stay as they are.
+  Copy.SetItems(Copy.Items());
+  ASSERT_EQ(Copy.Items()->Count(), 5);
+  EXPECT_EQ(Bytes(*Copy.Items()->ItemAt(3)->ItemData()), Stored);
 }

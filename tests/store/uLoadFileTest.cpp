@@ -36,14 +36,18 @@ void Fill(TBinaryData& Data, const TBytes& Value) {
 } // namespace
 
 TEST(TBinaryData, TheDataRoundTripsWithoutALengthLeftInTheData) {
-  TBinaryData Data(nullptr);
-  Fill(Data, {'a', 'b', 'c'});
-  Data.DataStream()->SetPosition(2);
-  const TBytes Stored = SaveTheData(Data);
-  EXPECT_EQ(Stored, (TBytes{3, 0, 0, 0, 'a', 'b', 'c'}));
-  TBinaryData Loaded(nullptr);
-  LoadTheData(Loaded, Stored);
-  EXPECT_EQ(Bytes(*Loaded.DataStream()), (TBytes{'a', 'b', 'c'}));
+  for (const TBytes& Block : {TBytes{'a', 'b', 'c'}, TBytes{'z'}}) {
+    TBinaryData Data(nullptr);
+    Fill(Data, Block);
+    Data.DataStream()->SetPosition(Block.size() - 1);
+    const TBytes Stored = SaveTheData(Data);
+    TBytes Expected = {static_cast<unsigned char>(Block.size()), 0, 0, 0};
+    Expected.insert(Expected.end(), Block.begin(), Block.end());
+    EXPECT_EQ(Stored, Expected);
+    TBinaryData Loaded(nullptr);
+    LoadTheData(Loaded, Stored);
+    EXPECT_EQ(Bytes(*Loaded.DataStream()), Block);
+  }
 }
 
 TEST(TBinaryData, AnEmptyBlockStoresZeroAndLoadingZeroKeepsTheData) {
