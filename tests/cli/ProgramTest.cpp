@@ -658,8 +658,8 @@ TEST_F(ProgramTest, RunsAtTheSameTimeKeepEveryLineOfTheLogWhole) {
     const pid_t Child = fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+        _exit(126);
       execl(Program.c_str(), Program.c_str(), "--status", nullptr);
       _exit(127);
     }
@@ -843,8 +843,9 @@ TEST_F(ProgramTest, AWindowThatCannotBeLoadedSaysWhy) {
     const pid_t Child = fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
-      freopen((Work / "out").c_str(), "w", stdout);
-      freopen((Work / "err").c_str(), "w", stderr);
+      if (!freopen((Work / "out").c_str(), "w", stdout) ||
+          !freopen((Work / "err").c_str(), "w", stderr))
+        _exit(126);
       // The loader's own descriptor for the program's C library, and one
       // more: the copy gets a file in memory and no descriptor to load it
       // through.
