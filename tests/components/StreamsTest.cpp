@@ -38,6 +38,11 @@ TEST(TMemoryStream, ReadsWritesAndSeeks) {
   S.SetSize(3);
   EXPECT_EQ(S.Position(), 3);
   EXPECT_EQ(Content(S), "abc");
+  // A gap of one byte is a zero too, not a byte from before the buffer.
+  const char Written[] = "xd";
+  S.SetPosition(4);
+  S.WriteBuffer(Written + 1, 1);
+  EXPECT_EQ(Content(S), std::string("abc\0d", 5));
 }
 
 TEST(TMemoryStream, ShortReadsRaiseOnlyThroughReadBuffer) {
@@ -133,6 +138,24 @@ TEST(TPointerStream, ReadsTheBytesInPlaceAndRefusesToChangeThem) {
   EXPECT_THROW(S.WriteBuffer("x", 1), EWriteError);
   EXPECT_THROW(S.SetSize(4), EStreamError);
   EXPECT_EQ(std::string(Bytes), "0123456789");
+}
+
+// Both streams: a seek goes back no further than the start, and a read
+// from past the end gives nothing and leaves the position where it was.
+TEST(TStream, ASeekStopsAtTheStartAndAReadPastTheEndGivesNothing) {
+  const char Bytes[] = "0123456789";
+  TMemoryStream Memory;
+  Memory.WriteBuffer(Bytes, 10);
+  TPointerStream Pointer(Bytes, 10);
+  for (TStream* S : {static_cast<TStream*>(&Memory), static_cast<TStream*>(&Pointer)}) {
+    EXPECT_EQ(S->Seek(-4, TSeekOrigin::soBeginning), 0);
+    EXPECT_EQ(S->Seek(-20, TSeekOrigin::soEnd), 0);
+    EXPECT_EQ(S->Seek(-1, TSeekOrigin::soCurrent), 0);
+    S->SetPosition(14);
+    char Buffer[4];
+    EXPECT_EQ(S->Read(Buffer, 4), 0);
+    EXPECT_EQ(S->Position(), 14);
+  }
 }
 
 // The form loader's two readers: each hands a stored value only to the
