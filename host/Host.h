@@ -158,7 +158,7 @@ public:
   // as $WINEPREFIX does; "" goes back to $WINEPREFIX, else ~/.wine.
   virtual void UsePrefix(const std::string& Path) = 0;
   // Where no prefix is chosen explicitly, starts finding the launchers'
-  // prefixes and reading Key of Hive in each, on a thread that touches
+  // prefixes and reading Key of Hive in each, on threads that touch
   // nothing else, while the program goes on starting; WinePrefixes and
   // RegistryOpen then take what was found and read (each once), and the
   // first of them ends the reading. For the start of a window, whose

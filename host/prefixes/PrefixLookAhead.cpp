@@ -1,5 +1,6 @@
 #include "host/prefixes/PrefixLookAhead.h"
 
+#include <algorithm>
 #include <utility>
 
 TPrefixLookAhead::TPrefixLookAhead(const TPrefixPlaces& Places, THKey Hive, const std::string& Key)
@@ -9,16 +10,49 @@ TPrefixLookAhead::~TPrefixLookAhead() {
   Stop();
 }
 
+namespace {
+
+// A thread for each core but the one the program starts on, and a few at
+// most: beyond that the disk sets the pace.
+std::size_t Readers() {
+  const unsigned Cores = std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(Cores > 1 ? Cores - 1 : 1, 1, 4);
+}
+
+} // namespace
+
 void TPrefixLookAhead::Run() {
   try {
     FFound = DiscoverWinePrefixes(FPlaces);
-    for (const THostPrefix& Prefix : *FFound) {
-      if (FStop)
-        break;
-      FKeys.emplace_back(WineRegistryRead(Prefix.Path, FHive == THKey::HKEY_LOCAL_MACHINE, FKey));
-    }
+    FKeys.resize(FFound->size());
   } catch (...) {
-    // What was done stands; the rest is done again when asked for.
+    // Done again when asked for.
+    FFound.reset();
+    return;
+  }
+  const std::size_t Count = Readers();
+  std::vector<std::thread> Others;
+  try {
+    while (Others.size() + 1 < Count)
+      Others.emplace_back([this] { Read(); });
+  } catch (...) {
+    // Fewer threads read, no less is read.
+  }
+  Read();
+  for (std::thread& Other : Others)
+    Other.join();
+}
+
+void TPrefixLookAhead::Read() {
+  while (!FStop) {
+    const std::size_t K = FNextRead++;
+    if (K >= FKeys.size())
+      return;
+    try {
+      FKeys[K] = WineRegistryRead((*FFound)[K].Path, FHive == THKey::HKEY_LOCAL_MACHINE, FKey);
+    } catch (...) {
+      // Left unread: read again when asked for, where the error is told.
+    }
   }
 }
 

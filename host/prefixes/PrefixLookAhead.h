@@ -1,10 +1,10 @@
 #pragma once
 
 // The launchers' prefixes found, and one key read in each one's registry,
-// on a thread of its own while the program goes on starting: a window
+// on threads of their own while the program goes on starting: a window
 // toolkit takes longer to start than a home of hundreds of prefixes takes
-// to search. The thread touches nothing but its own results; the places
-// come from the environment before it starts.
+// to search. The threads touch nothing but their own results; the places
+// come from the environment before they start.
 
 #include "host/prefixes/PrefixList.h"
 #include "host/wine/WineRegistry.h"
@@ -21,8 +21,8 @@ public:
   TPrefixLookAhead& operator=(const TPrefixLookAhead&) = delete;
   ~TPrefixLookAhead();
 
-  // Ends the reading where it is, once the prefix being read is done; what
-  // was found and read stays.
+  // Ends the reading where it is, once the prefixes being read are done;
+  // what was found and read stays.
   void Stop();
   // Both wait for the end of the search and of the reading (see Stop).
   // The prefixes found in Places, once: nothing for other places, on a
@@ -35,6 +35,8 @@ public:
 
 private:
   void Run();
+  // Reads the next prefix not yet read, until none is left or the reading ends.
+  void Read();
   void Wait();
 
   const TPrefixPlaces FPlaces;
@@ -42,8 +44,11 @@ private:
   const std::string FKey;
   std::optional<std::vector<THostPrefix>> FFound;
   bool FFoundTaken = false;
-  // Of the first of FFound, in order; an entry taken is left empty.
+  // One for each of FFound, each the work of one thread; empty where not
+  // read, and once taken.
   std::vector<std::optional<std::optional<TRegistryKey>>> FKeys;
+  std::atomic<std::size_t> FNextRead = 0;
+  // Where TakeKey's search starts.
   std::size_t FNext = 0;
   std::atomic<bool> FStop = false;
   std::thread FThread;
