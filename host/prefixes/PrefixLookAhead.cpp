@@ -26,8 +26,7 @@ void TPrefixLookAhead::Run() {
     FFound = DiscoverWinePrefixes(FPlaces);
     FKeys.resize(FFound->size());
   } catch (...) {
-    // Done again when asked for.
-    FFound.reset();
+    // What is missing is done again when asked for.
     return;
   }
   const std::size_t Count = Readers();
