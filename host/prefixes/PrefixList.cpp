@@ -81,12 +81,17 @@ bool TPrefixList::Add(const std::string& Folder, const std::string& Label) {
   if (FSeen.insert(IdOf(Info)).second) {
     Found.push_back({Prefix, Label, false, static_cast<std::int64_t>(Info.st_mtim.tv_sec), false});
     Registries.push_back(IdOf(Info));
+    if (OnFound)
+      OnFound(Found.back());
   }
   return true;
 }
 
-std::vector<THostPrefix> DiscoverWinePrefixes(const TPrefixPlaces& Places) {
+std::vector<THostPrefix>
+DiscoverWinePrefixes(const TPrefixPlaces& Places,
+                     const std::function<void(const THostPrefix&)>& Found) {
   TPrefixList List;
+  List.OnFound = Found;
   FindWinePrefixes(Places, List);
   FindSteamPrefixes(Places, List);
   FindLutrisPrefixes(Places, List);

@@ -8,6 +8,7 @@
 #include "host/Host.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,6 +43,8 @@ public:
   std::vector<THostPrefix> Found;
   // For each of Found, which file its system.reg is.
   std::vector<TFileId> Registries;
+  // Told of each prefix as it joins Found, where set.
+  std::function<void(const THostPrefix&)> OnFound;
 
 private:
   std::set<TFileId> FSeen;
@@ -56,8 +59,11 @@ void FindHeroicPrefixes(const TPrefixPlaces& Places, TPrefixList& List);
 void FindFolderPrefixes(const TPrefixPlaces& Places, TPrefixList& List);
 
 // Every source in turn; Places.Chosen first, marked explicit, whether it is
-// a prefix yet or not.
-std::vector<THostPrefix> DiscoverWinePrefixes(const TPrefixPlaces& Places);
+// a prefix yet or not. Found, where given, is told of each launcher's prefix
+// as the search finds it, before the search ends.
+std::vector<THostPrefix>
+DiscoverWinePrefixes(const TPrefixPlaces& Places,
+                     const std::function<void(const THostPrefix&)>& Found = nullptr);
 
 // Small helpers the sources share.
 // The content of a regular file of at most MaxSize bytes; nothing for a

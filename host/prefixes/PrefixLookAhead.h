@@ -3,13 +3,16 @@
 // The launchers' prefixes found, and one key read in each one's registry,
 // on threads of their own while the program goes on starting: a window
 // toolkit takes longer to start than a home of hundreds of prefixes takes
-// to search. The threads touch nothing but their own results; the places
-// come from the environment before they start.
+// to search. The registries are read as the search finds them. The threads
+// touch nothing but their own results; the places come from the
+// environment before they start.
 
 #include "host/prefixes/PrefixList.h"
 #include "host/wine/WineRegistry.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -35,7 +38,10 @@ public:
 
 private:
   void Run();
-  // Reads the next prefix not yet read, until none is left or the reading ends.
+  // As the search finds a prefix: one more to read.
+  void Found(const std::string& Path);
+  // Reads the next prefix found and not yet read, until the search has
+  // ended and none is left, or the reading ends.
   void Read();
   void Wait();
 
@@ -44,12 +50,20 @@ private:
   const std::string FKey;
   std::optional<std::vector<THostPrefix>> FFound;
   bool FFoundTaken = false;
-  // One for each of FFound, each the work of one thread; empty where not
-  // read, and once taken.
-  std::vector<std::optional<std::optional<TRegistryKey>>> FKeys;
-  std::atomic<std::size_t> FNextRead = 0;
+
+  // While the threads run, held under FMutex.
+  std::mutex FMutex;
+  std::condition_variable FMore;
+  // Each prefix as the search found it, with its key once read (until
+  // taken); a deque, whose items stay where they are as more come.
+  std::deque<std::string> FPaths;
+  std::deque<std::optional<std::optional<TRegistryKey>>> FKeys;
+  std::size_t FNextRead = 0;
+  std::size_t FWaiting = 0; // threads waiting for more to read
+  bool FSearched = false;
+  bool FStop = false;
+
   // Where TakeKey's search starts.
   std::size_t FNext = 0;
-  std::atomic<bool> FStop = false;
   std::thread FThread;
 };

@@ -58,6 +58,28 @@ TEST_F(PrefixLookAheadTest, FindsAndReadsWhatASearchThenWould) {
             std::string("C:\\Hry\\Quelmar 2") + '\0');
 }
 
+// Read as the search finds them, by several threads: each once, none lost.
+TEST_F(PrefixLookAheadTest, AHomeOfManyPrefixesIsReadWhileTheSearchGoesOn) {
+  for (int Id = 200; Id < 260; ++Id)
+    if (Id == 237)
+      TFakeHome::MakeGamePrefix(Steam(Id));
+    else
+      TFakeHome::MakePrefix(Steam(Id));
+  const TPrefixPlaces Places = Home.Places();
+  TPrefixLookAhead Ahead(Places, THKey::HKEY_LOCAL_MACHINE, GameKey);
+  const auto Found = Ahead.TakePrefixes(Places);
+  ASSERT_TRUE(Found);
+  ASSERT_EQ(Found->size(), 60u);
+  std::vector<std::string> Games;
+  for (const THostPrefix& Prefix : *Found) {
+    const auto Read = Ahead.TakeKey(Prefix.Path, THKey::HKEY_LOCAL_MACHINE, GameKey);
+    ASSERT_TRUE(Read) << Prefix.Path;
+    if (*Read)
+      Games.push_back(Prefix.Path);
+  }
+  EXPECT_EQ(Games, std::vector<std::string>{Steam(237).string()});
+}
+
 TEST_F(PrefixLookAheadTest, EachFindIsTakenOnceAndOnlyForWhatWasAsked) {
   Lay();
   const TPrefixPlaces Places = Home.Places();
