@@ -80,6 +80,21 @@ TEST_F(PrefixLookAheadTest, AHomeOfManyPrefixesIsReadWhileTheSearchGoesOn) {
   EXPECT_EQ(Games, std::vector<std::string>{Steam(237).string()});
 }
 
+// A prefix reached a second way is found once, so its key is read and
+// taken once: a second take looks afresh.
+TEST_F(PrefixLookAheadTest, APrefixReachedTwiceIsTakenOnce) {
+  Lay();
+  fs::create_directory_symlink(Compat() / "102", Compat() / "104");
+  const TPrefixPlaces Places = Home.Places();
+  TPrefixLookAhead Ahead(Places, THKey::HKEY_LOCAL_MACHINE, GameKey);
+  ASSERT_EQ(Ahead.TakePrefixes(Places)->size(), 3u);
+  for (const int Id : {101, 102, 103}) {
+    SCOPED_TRACE(Id);
+    EXPECT_TRUE(Ahead.TakeKey(Steam(Id).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
+    EXPECT_FALSE(Ahead.TakeKey(Steam(Id).string(), THKey::HKEY_LOCAL_MACHINE, GameKey));
+  }
+}
+
 TEST_F(PrefixLookAheadTest, EachFindIsTakenOnceAndOnlyForWhatWasAsked) {
   Lay();
   const TPrefixPlaces Places = Home.Places();
